@@ -1,0 +1,89 @@
+#include "driver/display_network.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "driver/draw_graph.h"
+#include "driver/file_system.h"
+#include "render/page_stream.h"
+
+namespace fs = std::filesystem;
+
+namespace tovrel {
+namespace {
+
+bool isSameFile(std::string_view listPath, std::string_view pagePath) {
+  if (listPath == pagePath) return true;
+  std::error_code error;  // a page that does not exist yet is not the list file
+  return fs::equivalent(pathFromUtf8(listPath), pathFromUtf8(pagePath), error);
+}
+
+// Creates a temporary file in the page's folder, so that the finished page can be renamed
+// over the old one without crossing file systems.
+std::FILE* createTemporaryPage(const fs::path& page, fs::path& temporary, int& error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Appended piece by piece: GCC 12 warns wrongly about a concatenated temporary here.
+    temporary = page;
+    temporary += ".";
+    temporary += std::to_string(attempt);
+    temporary += ".tmp";
+    if (std::FILE* file = createNewFile(temporary, error)) return file;
+    if (error != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+// Writes the whole page into `file` and closes it; returns 0 or the errno of the failure.
+int writePage(std::FILE* file, std::string_view listText, std::string_view listPath,
+              const PageSettings& settings) {
+  PageStream page;
+  page.file = file;
+  writePageHead(page, settings);
+  drawGraph(listText, listPath, page);
+  writePageTail(page, settings);
+  flushPage(page);
+  errno = 0;
+  if (std::fflush(file) != 0 && page.error == 0) page.error = errno != 0 ? errno : EIO;
+  if (std::fclose(file) != 0 && page.error == 0) page.error = errno != 0 ? errno : EIO;
+  return page.error;
+}
+
+}  // namespace
+
+std::optional<Failure> displayNetwork(std::string_view listPath, std::string_view pagePath,
+                                      const PageSettings& settings) {
+  const auto fail = [](const char* what, std::string_view path, std::string reason) {
+    return Failure{what, std::string(path), std::move(reason)};
+  };
+  if (isSameFile(listPath, pagePath)) {
+    return fail("list file is its own page", listPath,
+                "its page would replace it; give the list file another extension");
+  }
+  std::string listText, reason;
+  if (!readWholeFile(pathFromUtf8(listPath), listText, reason)) {
+    return fail("cannot read list file", listPath, reason);
+  }
+
+  const fs::path page = pathFromUtf8(pagePath);
+  fs::path temporary;
+  int error = 0;
+  std::FILE* file = createTemporaryPage(page, temporary, error);
+  if (file == nullptr) {
+    return fail("cannot create page", pagePath, std::generic_category().message(error));
+  }
+  std::error_code ignored;
+  if (const int writeError = writePage(file, listText, listPath, settings); writeError != 0) {
+    fs::remove(temporary, ignored);
+    return fail("cannot write page", pagePath, std::generic_category().message(writeError));
+  }
+  std::error_code renameError;
+  fs::rename(temporary, page, renameError);
+  if (renameError) {
+    fs::remove(temporary, ignored);
+    return fail("cannot replace page", pagePath, renameError.message());
+  }
+  return std::nullopt;
+}
+
+}  // namespace tovrel

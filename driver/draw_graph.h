@@ -1,0 +1,17 @@
+#ifndef TOVREL_DRIVER_DRAW_GRAPH_H_
+#define TOVREL_DRIVER_DRAW_GRAPH_H_
+
+#include <string_view>
+
+#include "render/page_stream.h"
+
+namespace tovrel {
+
+// Writes the graph section for the list file whose whole content is `listText`: the notice
+// graph when it cannot be read, the error graph when validation finds faults, and otherwise
+// the node and edge statements. `listPath` is the path as the user gave it.
+void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page);
+
+}  // namespace tovrel
+
+#endif  // TOVREL_DRIVER_DRAW_GRAPH_H_

@@ -1,0 +1,80 @@
+#include "driver/file_system.h"
+
+#include <cerrno>
+#include <system_error>
+
+#ifdef _WIN32
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
+namespace tovrel {
+namespace {
+
+std::FILE* openFile(const std::filesystem::path& path, bool forWriting) {
+#ifdef _WIN32
+  return _wfopen(path.c_str(), forWriting ? L"wbx" : L"rb");
+#else
+  return std::fopen(path.c_str(), forWriting ? "wbx" : "rb");
+#endif
+}
+
+std::string reasonFor(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; wide != nullptr && i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1) {
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+    }
+    arguments.push_back(std::move(argument));
+  }
+  LocalFree(wide);
+#else
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
+#endif
+  return arguments;
+}
+
+std::filesystem::path pathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool readWholeFile(const std::filesystem::path& path, std::string& content, std::string& reason) {
+  errno = 0;
+  std::FILE* file = openFile(path, false);
+  if (file == nullptr) {
+    reason = reasonFor(errno != 0 ? errno : ENOENT);
+    return false;
+  }
+  std::error_code ignored;
+  const auto size = std::filesystem::file_size(path, ignored);
+  content.clear();
+  if (!ignored) content.reserve(static_cast<size_t>(size));
+  char chunk[1 << 16];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  std::fclose(file);
+  if (failed) reason = reasonFor(error != 0 ? error : EIO);
+  return !failed;
+}
+
+std::FILE* createNewFile(const std::filesystem::path& path, int& error) {
+  errno = 0;
+  std::FILE* file = openFile(path, true);
+  if (file == nullptr) error = errno != 0 ? errno : EIO;
+  return file;
+}
+
+}  // namespace tovrel

@@ -1,0 +1,31 @@
+#ifndef TOVREL_DRIVER_FILE_SYSTEM_H_
+#define TOVREL_DRIVER_FILE_SYSTEM_H_
+
+// The few calls that differ between Windows and other systems. Everywhere else paths are
+// UTF-8 text and files are handled through the standard library.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovrel {
+
+// The command-line arguments as UTF-8 text, the program name first. On Windows they come
+// from the wide command line, so names in any script survive whatever the code page.
+std::vector<std::string> utf8Arguments(int argc, char** argv);
+
+// A path from its UTF-8 text.
+std::filesystem::path pathFromUtf8(std::string_view utf8);
+
+// Reads the whole file into `content`. On failure returns false with the system's reason.
+bool readWholeFile(const std::filesystem::path& path, std::string& content, std::string& reason);
+
+// Creates a file that does not exist yet and opens it for writing bytes. Returns null with
+// `error` set to an errno value when the file exists or cannot be created.
+std::FILE* createNewFile(const std::filesystem::path& path, int& error);
+
+}  // namespace tovrel
+
+#endif  // TOVREL_DRIVER_FILE_SYSTEM_H_

@@ -1,0 +1,33 @@
+// The converter's entry point: one argument, the list file; the page goes beside it.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/display_network.h"
+#include "driver/file_system.h"
+#include "driver/page_path.h"
+#include "driver/page_template.h"
+
+// Set by the build: 1 or 2, and the asset server's address.
+#ifndef TOVREL_EDITION
+#error "TOVREL_EDITION must be defined"
+#endif
+#ifndef TOVREL_ASSET_BASE
+#error "TOVREL_ASSET_BASE must be defined"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
+  if (arguments.size() < 2) return 0;
+  const std::string& listPath = arguments[1];
+
+  const tovrel::PageSettings settings{static_cast<tovrel::Edition>(TOVREL_EDITION),
+                                      TOVREL_ASSET_BASE};
+  const auto failure = tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
+  if (!failure) return 0;
+  const char* program = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
+  std::fprintf(stderr, "%s: %s: '%s': %s\n", program, failure->what.c_str(), failure->path.c_str(),
+               failure->reason.c_str());
+  return 1;
+}

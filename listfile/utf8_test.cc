@@ -1,0 +1,82 @@
+#include "listfile/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tovrel {
+namespace {
+
+TEST(Utf8Test, StrictValidity) {
+  const struct {
+    const char* bytes;
+    bool valid;
+  } kCases[] = {
+      {"", true},
+      {"plain ascii", true},
+      {"\xED\x95\x9C\xEA\xB8\x80", true},  // Hangul
+      {"\xF0\x9F\x98\x80", true},          // U+1F600
+      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
+      {"\xEF\xBF\xBF\xEF\xB7\x90", true},  // noncharacters U+FFFF, U+FDD0
+      {"\xC0\xAF", false},                 // overlong "/"
+      {"\xC1\xBF", false},
+      {"\xE0\x80\xAF", false},      // overlong, three bytes
+      {"\xF0\x80\x80\xAF", false},  // overlong, four bytes
+      {"\xED\xA0\x80", false},      // surrogate U+D800
+      {"\xED\xBF\xBF", false},      // surrogate U+DFFF
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xFF", false},
+      {"\xFE\xFF", false},          // UTF-16 byte-order mark
+      {"\x80", false},              // lone continuation byte
+      {"a\xC3", false},             // truncated at the end
+      {"\xE3\x80z", false},         // truncated before a letter
+      {"\xB1\xE8\xC1\xA4", false},  // legacy Korean code page
+  };
+  for (const auto& c : kCases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+std::string encode(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+bool inWhiteSpaceSet(char32_t cp) {
+  return (cp >= 0x09 && cp <= 0x0D) || (cp >= 0x1C && cp <= 0x20) || cp == 0x85 || cp == 0xA0 ||
+         cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 ||
+         cp == 0x202F || cp == 0x205F || cp == 0x3000;
+}
+
+TEST(Utf8Test, WhiteSpaceIsExactlyTheListedSetOverAllCodePoints) {
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string text = encode(cp) + "x";
+    const size_t expected = inWhiteSpaceSet(cp) ? text.size() - 1 : 0;
+    ASSERT_EQ(whiteSpaceLength(text), expected) << std::hex << static_cast<uint32_t>(cp);
+  }
+  EXPECT_EQ(whiteSpaceLength(""), 0u);
+  EXPECT_EQ(whiteSpaceLength("\xE2\x80"), 0u);  // cut short: not white space
+}
+
+TEST(Utf8Test, CountsCodePointsAndRepairsInvalidBytes) {
+  EXPECT_EQ(countCodePoints("a\xED\x95\x9C\xF0\x9F\x98\x80"), 3u);
+  EXPECT_EQ(toValidUtf8("a\xFF\xED\x95\x9C\xC3"), "a\xEF\xBF\xBD\xED\x95\x9C\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace tovrel

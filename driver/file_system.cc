@@ -56,13 +56,17 @@ bool readWholeFile(const std::filesystem::path& path, std::string& content, std:
     reason = reasonFor(errno != 0 ? errno : ENOENT);
     return false;
   }
-  std::error_code ignored;
-  const auto size = std::filesystem::file_size(path, ignored);
-  content.clear();
-  if (!ignored) content.reserve(static_cast<size_t>(size));
+  // One read of the whole file; the loop only matters for a file that grows meanwhile or
+  // whose size the system cannot tell in advance.
+  std::error_code sizeUnknown;
+  const auto size = std::filesystem::file_size(path, sizeUnknown);
+  content.assign(sizeUnknown ? 0 : static_cast<size_t>(size), '\0');
+  content.resize(std::fread(content.data(), 1, content.size(), file));
   char chunk[1 << 16];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
+  while (!std::ferror(file) && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    content.append(chunk, got);
+  }
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);

@@ -17,6 +17,18 @@
 #error "TOVREL_ASSET_BASE must be defined"
 #endif
 
+namespace {
+
+// The path as the user typed it, but on one line whatever it holds.
+std::string printable(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
   if (arguments.size() < 2) return 0;
@@ -27,7 +39,7 @@ int main(int argc, char** argv) {
   const auto failure = tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
   if (!failure) return 0;
   const char* program = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
-  std::fprintf(stderr, "%s: %s: '%s': %s\n", program, failure->what.c_str(), failure->path.c_str(),
-               failure->reason.c_str());
+  std::fprintf(stderr, "%s: %s: '%s': %s\n", program, failure->what.c_str(),
+               printable(failure->path).c_str(), failure->reason.c_str());
   return 1;
 }

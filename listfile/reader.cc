@@ -100,7 +100,12 @@ LineWords splitLine(std::string_view line) {
       continue;
     }
     const size_t start = i;
-    while (i < line.size() && whiteSpaceLength(line.substr(i)) == 0) ++i;
+    while (i < line.size()) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      const bool plainAscii = c > 0x20 && c < 0x80;  // the usual byte, never white space
+      if (!plainAscii && whiteSpaceLength(line.substr(i)) != 0) break;
+      ++i;
+    }
     if (words.count == 0) firstStart = start;
     if (words.count < words.word.size()) words.word[words.count] = line.substr(start, i - start);
     ++words.count;

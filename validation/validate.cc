@@ -15,19 +15,27 @@ void addFinding(std::vector<ErrorEntry>& errors, std::string_view wrong, const c
   errors.push_back({std::to_string(errors.size() + 1), std::string(wrong), message, shape});
 }
 
-// Repeated ids in ascending code-point order (byte order, for UTF-8), one finding for each
-// repetition. Counting by hash and sorting only the repeated ids keeps this linear for the
-// usual file with few or no repetitions.
-void checkUniqueIds(const std::vector<NodeEntry>& nodes, std::vector<ErrorEntry>& errors) {
-  std::unordered_map<std::string_view, size_t> occurrences;
-  occurrences.reserve(nodes.size());
-  std::vector<std::string_view> repeated;
-  for (const NodeEntry& node : nodes) {
-    if (++occurrences[node.id] == 2) repeated.push_back(node.id);
+using IdCounts = std::unordered_map<std::string_view, size_t>;
+
+// How often each node id occurs; it also answers whether a link's end exists.
+IdCounts countIds(const std::vector<NodeEntry>& nodes) {
+  IdCounts counts;
+  counts.reserve(nodes.size());
+  for (const NodeEntry& node : nodes) ++counts[node.id];
+  return counts;
+}
+
+// One finding for each repetition of an id, ids in ascending code-point order (byte order,
+// for UTF-8). Only the repeated ids are sorted, which keeps the check linear for the usual
+// file with few or none.
+void checkUniqueIds(const IdCounts& counts, std::vector<ErrorEntry>& errors) {
+  std::vector<std::pair<std::string_view, size_t>> repeated;
+  for (const auto& [id, count] : counts) {
+    if (count > 1) repeated.emplace_back(id, count);
   }
   std::sort(repeated.begin(), repeated.end());
-  for (std::string_view id : repeated) {
-    for (size_t k = occurrences[id]; k > 1; --k) addFinding(errors, id, "ID is not unique", "star");
+  for (const auto& [id, count] : repeated) {
+    for (size_t k = 1; k < count; ++k) addFinding(errors, id, "ID is not unique", "star");
   }
 }
 
@@ -43,7 +51,8 @@ NameSet namesOf(const std::vector<Entry>& entries, std::string Entry::*field) {
 
 bool validate(const GraphModel& model, std::vector<ErrorEntry>& errors) {
   const size_t before = errors.size();
-  checkUniqueIds(model.nodes, errors);
+  const IdCounts ids = countIds(model.nodes);
+  checkUniqueIds(ids, errors);
   for (const NodeEntry& node : model.nodes) {
     if (node.label.find('@') != std::string::npos) {
       addFinding(errors, node.label, "invalid label", "square");
@@ -61,7 +70,6 @@ bool validate(const GraphModel& model, std::vector<ErrorEntry>& errors) {
       addFinding(errors, link.relation, "invalid Relation name", "box");
     }
   }
-  const NameSet ids = namesOf(model.nodes, &NodeEntry::id);
   for (const LinkEntry& link : model.links) {
     if (!ids.contains(link.source))
       addFinding(errors, link.source, "invalid Source name", "ellipse");

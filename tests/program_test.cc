@@ -1,0 +1,365 @@
+// Runs the built programs on list files in a fresh folder and checks what they leave there:
+// the page against golden copies, the page path, and the file faults that end a run with a
+// message instead of a page.
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* familyGolden;
+  const char* emptyGolden;
+};
+
+const Program kPrograms[] = {
+    {"tovrel1", TOVREL1_PATH, "family1.htm", "empty1.htm"},
+    {"tovrel2", TOVREL2_PATH, "family2.htm", "empty2.htm"},
+};
+const Program& kSecondEdition = kPrograms[1];
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+const fs::path kSourceDir = TOVREL_SOURCE_DIR;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string golden(const char* name) { return readFile(kSourceDir / "tests/golden" / name); }
+
+std::string familyList() { return readFile(kSourceDir / "examples/family.lst"); }
+
+std::string shellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Everything under a folder: each file's bytes, "<folder>" or "-> target" by relative path.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      entries[name] = "<folder>";
+    } else {
+      entries[name] = readFile(entry.path());
+    }
+  }
+  return entries;
+}
+
+struct RunResult {
+  int status = -1;  // exit status, -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Each test gets an empty folder `dir_`; the programs run with it as working folder, and
+// their output is captured outside it so that it holds only what the program wrote.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "tovrel_program_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    dir_ = root_ / "dir";
+    fs::create_directory(dir_);
+  }
+
+  void TearDown() override {
+    chmod(dir_.c_str(), 0755);  // in case a test stopped while the folder was locked
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // Runs `program` with `arguments` in `dir_`. With `fileSizeLimit` the shell first limits the
+  // size of files it may write to one block and ignores the signal for going beyond it, so a
+  // write fails as on a full disk.
+  RunResult run(const Program& program, const std::vector<std::string>& arguments,
+                bool fileSizeLimit = false) {
+    std::string command = "cd " + shellQuoted(dir_.string()) + " && ";
+    if (fileSizeLimit) command += "sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"' ";
+    command += shellQuoted(program.path);
+    for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+    const fs::path out = root_ / "stdout", err = root_ / "stderr";
+    command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
+    RunResult result;
+    const int status = std::system(command.c_str());
+    if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = readFile(out);
+    result.err = readFile(err);
+    return result;
+  }
+
+  fs::path root_;
+  fs::path dir_;
+};
+
+void expectQuietSuccess(const RunResult& result) {
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(ProgramTest, PagesMatchGoldenCopies) {
+  struct Case {
+    std::string list;
+    const char* Program::*golden;
+  };
+  const Case cases[] = {
+      {familyList(), &Program::familyGolden},
+      {"", &Program::emptyGolden},
+      {"#PROJECT\nnot a statement\n#CLASS\n#NODE\np1 Person\n#LINK\n#END\nafter end\n",
+       &Program::emptyGolden},
+  };
+  for (const Program& program : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program.name) + " " + program.*c.golden);
+      writeFile(dir_ / "family.lst", c.list);
+      expectQuietSuccess(run(program, {"family.lst"}));
+      EXPECT_EQ(readFile(dir_ / "family.htm"), golden(program.*c.golden));
+      EXPECT_EQ(snapshot(dir_).size(), 2u);  // the list file and the page, nothing else
+      fs::remove(dir_ / "family.htm");
+    }
+  }
+}
+
+TEST_F(ProgramTest, PageGoesBesideListFileUnderBaseName) {
+  struct Case {
+    const char* list;
+    const char* page;
+    bool absolute;
+  };
+  const Case cases[] = {
+      {"family.lst", "family.htm", false},
+      {"family.old.lst", "family.htm", false},
+      {"family", "family.htm", false},
+      {"family.txt", "family.htm", false},
+      {"sub/family.lst", "sub/family.htm", false},
+      {"sub/family.lst", "sub/family.htm", true},
+      {"sub.d/family", "sub.d/family.htm", false},
+      {"가족 그림.lst", "가족 그림.htm", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    fs::remove_all(dir_);
+    fs::create_directories((dir_ / c.list).parent_path());
+    writeFile(dir_ / c.list, familyList());
+    const std::string argument = c.absolute ? (dir_ / c.list).string() : c.list;
+    expectQuietSuccess(run(kSecondEdition, {argument}));
+    EXPECT_EQ(readFile(dir_ / c.page), golden(kSecondEdition.familyGolden));
+    std::map<std::string, std::string> files;
+    for (const auto& [name, content] : snapshot(dir_)) {
+      if (content != "<folder>") files[name] = content;
+    }
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files.contains(c.page));
+  }
+}
+
+TEST_F(ProgramTest, ConversionReplacesWholePage) {
+  writeFile(dir_ / "family.lst", familyList());
+  writeFile(dir_ / "family.htm", std::string(100000, 'x'));
+  writeFile(dir_ / "family.htm.0.tmp", "left by an earlier run");  // its name is taken
+  expectQuietSuccess(run(kSecondEdition, {"family.lst"}));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(kSecondEdition.familyGolden));
+  EXPECT_EQ(readFile(dir_ / "family.htm.0.tmp"), "left by an earlier run");
+
+  writeFile(dir_ / "family.lst", "");
+  expectQuietSuccess(run(kSecondEdition, {"family.lst"}));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(kSecondEdition.emptyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 3u);
+}
+
+TEST_F(ProgramTest, OnlyFirstArgumentCounts) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    writeFile(dir_ / "family.lst", familyList());
+    writeFile(dir_ / "other.lst", "");
+
+    expectQuietSuccess(run(program, {}));
+    EXPECT_EQ(snapshot(dir_).size(), 2u);
+
+    expectQuietSuccess(run(program, {"family.lst", "other.lst", "--help"}));
+    EXPECT_EQ(readFile(dir_ / "family.htm"), golden(program.familyGolden));
+    EXPECT_FALSE(fs::exists(dir_ / "other.htm"));
+    EXPECT_FALSE(fs::exists(dir_ / "--help.htm"));
+  }
+}
+
+// Faults of the list file's content are shown in the page; the run itself succeeds quietly.
+TEST_F(ProgramTest, ContentFaultsAreShownInPage) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view list;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"#NODE\np1 Person Caf\xE9\n", "label: 'Encoding Error!',"},
+      {"\xFF\xFE#\0N\0O\0D\0E\0"sv, "label: 'Encoding Error!',"},
+      {"#CLASS\n#Notes\n", "label: '#NOTES',"},
+      {"#CLASS\nPerson\n#NODE\np1 Person Kim's_house\n", "label: 'Kim@s_house',"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    writeFile(dir_ / "family.lst", c.list);
+    expectQuietSuccess(run(kSecondEdition, {"family.lst"}));
+    const std::string page = readFile(dir_ / "family.htm");
+    EXPECT_TRUE(page.starts_with("\xEF\xBB\xBF<!--"));
+    EXPECT_TRUE(page.ends_with("</html>\n"));
+    EXPECT_NE(page.find(c.shown), std::string::npos);
+    EXPECT_EQ(page.find('\r'), std::string::npos);
+  }
+}
+
+// A fault that stops the run: how to make it in the folder, and the message it must give.
+struct FileFault {
+  const char* name;
+  const char* what;
+  bool fileSizeLimit;
+  // Made inaccessible by its permission bits once the folder's content has been noted, and
+  // given back before it is compared. Root ignores them, so the fault is not made as root.
+  const char* locked;
+  mode_t lockedMode;
+  // Prepares `dir` and returns the list file argument and the path the message names.
+  std::function<std::pair<std::string, std::string>(const fs::path& dir)> prepare;
+};
+
+void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
+
+const std::string kOldPage = "<html>the page of an earlier run</html>\n";
+
+const FileFault kFileFaults[] = {
+    {"ListMissing", "cannot read list file", false, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.lst"};
+     }},
+    {"ListIsFolder", "cannot read list file", false, nullptr, 0,
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "family.lst");
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.lst"};
+     }},
+    {"ListUnreadable", "cannot read list file", false, "family.lst", 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.lst"};
+     }},
+    // Opens, but reading fails: nothing is mapped at address 0 of the reading process.
+    {"ListReadFails", "cannot read list file", false, nullptr, 0,
+     [](const fs::path&) {
+       return std::pair{"/proc/self/mem", "/proc/self/mem"};
+     }},
+    {"FolderReadOnly", "cannot create page", false, ".", 0555,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    // The longest name a folder holds, so the page's name is too long.
+    {"PageNameTooLong", "cannot create page", false, nullptr, 0,
+     [](const fs::path& dir) {
+       const std::string list(255, 'a');
+       writeFile(dir / list, familyList());
+       return std::pair{list, list + ".htm"};
+     }},
+    {"DiskFull", "cannot write page", true, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    {"PageIsFolder", "cannot replace page", false, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       fs::create_directory(dir / "family.htm");
+       writeFile(dir / "family.htm/index.htm", kOldPage);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    {"ListIsItsPage", "list file is its own page", false, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.htm", familyList());
+       return std::pair{"family.htm", "family.htm"};
+     }},
+    {"ListLinksToItsPage", "list file is its own page", false, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.htm", familyList());
+       fs::create_symlink("family.htm", dir / "family.lst");
+       return std::pair{"family.lst", "family.lst"};
+     }},
+};
+
+class FileFaultTest : public ProgramTest,
+                      public testing::WithParamInterface<std::tuple<FileFault, Program>> {};
+
+// The run ends with status 1 and one line naming the fault, and leaves the folder as it was:
+// the list file, the earlier page, and no temporary file.
+TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
+  const auto& [fault, program] = GetParam();
+  if (fault.locked != nullptr && geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  const auto [argument, shownPath] = fault.prepare(dir_);
+  const auto before = snapshot(dir_);
+  const fs::path locked = dir_ / (fault.locked != nullptr ? fault.locked : "");
+  struct stat unlocked;
+  if (fault.locked != nullptr) {
+    ASSERT_EQ(stat(locked.c_str(), &unlocked), 0);
+    ASSERT_EQ(chmod(locked.c_str(), fault.lockedMode), 0);
+  }
+
+  const RunResult result = run(program, {argument}, fault.fileSizeLimit);
+
+  if (fault.locked != nullptr) chmod(locked.c_str(), unlocked.st_mode & 07777);
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  const std::string expectedStart =
+      std::string(program.name) + ": " + fault.what + ": '" + shownPath + "': ";
+  EXPECT_TRUE(result.err.starts_with(expectedStart)) << result.err;
+  EXPECT_GT(result.err.size(), expectedStart.size() + 1) << "no reason given";
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+  EXPECT_EQ(snapshot(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FileFaultTest,
+                         testing::Combine(testing::ValuesIn(kFileFaults),
+                                          testing::ValuesIn(kPrograms)),
+                         [](const testing::TestParamInfo<FileFaultTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+}  // namespace

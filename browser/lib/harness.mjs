@@ -1,0 +1,350 @@
+// Shared machinery of the browser tests: builds and runs the two converters on
+// list files copied into build/, serves the pages and the vis.js assets from a
+// Python http.server bound to 127.0.0.1, and drives Debian's Chromium through
+// playwright-core. Everything a test starts is stopped by the test itself.
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const BUILD = path.join(ROOT, 'build');
+export const FIXTURES = path.join(ROOT, 'browser', 'fixtures');
+export const EXAMPLES = path.join(ROOT, 'examples');
+export const SCREENSHOTS = path.join(BUILD, 'screenshots');
+export const VIS_DIST = path.join(ROOT, 'browser', 'node_modules', 'vis', 'dist');
+export const PREVIEW_JPG = path.join(ROOT, 'assets', 'tovrel.jpg');
+export const CHROMIUM = '/usr/bin/chromium';
+export const EDITIONS = ['tovrel2', 'tovrel1'];
+
+const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+// ---------------------------------------------------------------- programs
+
+function programsBuilt() {
+  return EDITIONS.every((p) => fs.existsSync(path.join(BUILD, p)));
+}
+
+// Builds build/tovrel2 and build/tovrel1 when one of them is missing.
+// scripts/test-browser.sh builds them before the tests; this covers
+// `node --test` run on its own. Test files run in parallel, so the build is
+// guarded by a lock directory.
+export function ensurePrograms() {
+  if (programsBuilt()) return;
+  fs.mkdirSync(BUILD, { recursive: true });
+  const lock = path.join(BUILD, '.browser-tests-build.lock');
+  for (;;) {
+    try {
+      fs.mkdirSync(lock);
+      break;
+    } catch (e) {
+      if (e.code !== 'EEXIST') throw e;
+      // A lock left behind by a run that was killed while building.
+      const since = fs.statSync(lock, { throwIfNoEntry: false })?.mtimeMs;
+      if (since && Date.now() - since > 20 * 60 * 1000) fs.rmSync(lock, { recursive: true, force: true });
+      spawnSync('sleep', ['1']);
+    }
+  }
+  try {
+    if (programsBuilt()) return;
+    const run = (args) => {
+      const r = spawnSync('cmake', args, { cwd: ROOT, stdio: 'inherit' });
+      assert.equal(r.status, 0, `cmake ${args.join(' ')} failed`);
+    };
+    if (!fs.existsSync(path.join(BUILD, 'CMakeCache.txt'))) run(['-S', '.', '-B', 'build', '-G', 'Ninja']);
+    run(['--build', 'build']);
+  } finally {
+    fs.rmdirSync(lock);
+  }
+}
+
+// Runs one converter the way a user does: one argument, the list file, here
+// given by its bare name from inside its folder, so that the name is all the
+// page can show of the path.
+export function convert(program, listPath) {
+  const r = spawnSync(path.join(BUILD, program), [path.basename(listPath)], {
+    cwd: path.dirname(listPath), encoding: 'utf8', timeout: 30000,
+  });
+  assert.equal(r.status, 0, `${program} ${listPath}: exit ${r.status}, stderr: ${r.stderr}`);
+  assert.equal(r.stdout, '', `${program} printed on stdout`);
+  assert.equal(r.stderr, '', `${program} printed on stderr`);
+  const name = path.basename(listPath);
+  const dot = name.indexOf('.');
+  const page = path.join(path.dirname(listPath), (dot < 0 ? name : name.slice(0, dot)) + '.htm');
+  assert.ok(fs.existsSync(page), `${program} wrote no page for ${listPath}`);
+  return page;
+}
+
+// --------------------------------------------------------------- test tree
+
+// Lays out build/browser-test/<suite>/ as the asset server does (vis.js under
+// /Graph/vis/dist/, the preview picture at /Graph/vis/img/tovrel.jpg) and
+// converts the given list files with both programs into <suite>/<program>/.
+// lists: paths of list files, or { name, content } for one made on the spot.
+// extras: folders copied beside the list files (pictures, target pages).
+// Returns { root, url(program, listName) } with url relative to the server.
+export function prepareTree(suite, { lists, extras = [] }) {
+  ensurePrograms();
+  const root = path.join(BUILD, 'browser-test', suite);
+  fs.rmSync(root, { recursive: true, force: true });
+  fs.mkdirSync(path.join(root, 'Graph', 'vis', 'img'), { recursive: true });
+  fs.symlinkSync(VIS_DIST, path.join(root, 'Graph', 'vis', 'dist'));
+  fs.symlinkSync(PREVIEW_JPG, path.join(root, 'Graph', 'vis', 'img', 'tovrel.jpg'));
+  const pages = {};
+  for (const program of EDITIONS) {
+    const dir = path.join(root, program);
+    fs.mkdirSync(dir);
+    for (const extra of extras) fs.cpSync(extra, path.join(dir, path.basename(extra)), { recursive: true });
+    pages[program] = {};
+    for (const list of lists) {
+      const name = typeof list === 'string' ? path.basename(list) : list.name;
+      const target = path.join(dir, name);
+      if (typeof list === 'string') fs.copyFileSync(list, target);
+      else fs.writeFileSync(target, list.content);
+      pages[program][name] = path.relative(root, convert(program, target));
+    }
+  }
+  return {
+    root,
+    url: (program, listName) => '/' + pages[program][listName].split(path.sep).map(encodeURIComponent).join('/'),
+  };
+}
+
+// ------------------------------------------------------------------ server
+
+// Starts `python3 -m http.server` on a free port of 127.0.0.1 for dir.
+export async function startServer(dir) {
+  const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let out = '';
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGTERM');
+      reject(new Error(`http.server did not start: ${out}`));
+    }, 15000);
+    const onData = (chunk) => {
+      out += chunk;
+      const m = /Serving HTTP on \S+ port (\d+)/.exec(out);
+      if (m) {
+        clearTimeout(timer);
+        resolve(Number(m[1]));
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`http.server exited with ${code}: ${out}`));
+    });
+  });
+  // Keep draining its request log so that the pipe never fills.
+  child.stdout.removeAllListeners('data');
+  child.stderr.removeAllListeners('data');
+  child.removeAllListeners('exit');
+  child.stdout.resume();
+  child.stderr.resume();
+  return { origin: `http://127.0.0.1:${port}`, stop: () => stopChild(child) };
+}
+
+export function stopChild(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+// ----------------------------------------------------------------- browser
+
+// Launches Chromium with a fresh profile folder that close() removes again.
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrel-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_ARGS,
+    viewport: { width: 1280, height: 800 },
+  });
+  return {
+    context,
+    close: async () => {
+      await context.unrouteAll({ behavior: 'ignoreErrors' });
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Reads the asset base address that the converter was built with from a
+// page: the part of the vis.js address before /Graph/vis/dist/vis.js.
+export function assetBase(pageFile) {
+  const m = /src='([^']*)\/Graph\/vis\/dist\/vis\.js'/.exec(fs.readFileSync(pageFile, 'utf8'));
+  assert.ok(m, `no vis.js script element in ${pageFile}`);
+  return m[1];
+}
+
+// Keeps a browser context on this machine: requests to the asset base go to
+// the test server instead (so a serve.sh already running on the asset port
+// does not matter), the addresses in `stubs` get a small page of their own,
+// and any other request that leaves `origin` is answered 404, which the page
+// log of openPage() then holds as a failed request.
+export async function confine(context, { origin, base, stubs = [] }) {
+  await context.route(
+    (u) => /^https?:$/.test(u.protocol) && !u.href.startsWith(origin + '/'),
+    (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not on this machine' }));
+  for (const stub of stubs) {
+    await context.route((u) => u.href.startsWith(stub),
+      (route) => route.fulfill({ contentType: 'text/html', body: '<title>stub</title>stub page' }));
+  }
+  if (base) {
+    await context.route((u) => u.href.startsWith(base + '/'), async (route) => {
+      const u = new URL(route.request().url());
+      try {
+        const response = await route.fetch({ url: origin + u.pathname + u.search });
+        await route.fulfill({ response });
+      } catch (e) {
+        // A page closed while its request was on the way; nobody waits for it.
+        if (!/disposed|closed/i.test(String(e))) throw e;
+      }
+    });
+  }
+}
+
+// vis 4.21's option validator rejects the page's direction "Normal" in the
+// free layout with these two console messages; every draw() in that layout
+// prints them once. Any other console message is unexpected.
+export const FREE_LAYOUT_NOTES = [
+  /^%cInvalid option detected in "direction"\. Allowed values are:UD, DU, LR, RL not "Normal"\./,
+  /^%cErrors have been found in the supplied options object\./,
+];
+
+// Opens a page and records its console, its script errors, the status of
+// every response and every request that failed or was answered with an
+// error status.
+export async function openPage(context, url) {
+  const page = await context.newPage();
+  const log = { console: [], errors: [], failed: [], responses: [] };
+  page.on('console', (m) => log.console.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => log.errors.push(String(e)));
+  page.on('requestfailed', (r) => log.failed.push(`${r.failure()?.errorText} ${r.url()}`));
+  page.on('response', (r) => {
+    log.responses.push(`${r.status()} ${r.url()}`);
+    if (r.status() >= 400) log.failed.push(`${r.status()} ${r.url()}`);
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  const created = await page.evaluate(() => typeof network !== 'undefined' && network !== null);
+  assert.ok(created, `no network on ${url}: ${JSON.stringify(log, null, 1)}`);
+  return { page, log };
+}
+
+// Asserts a clean run: no script error, no failed request but the expected
+// `failed` ones (each of which Chromium also reports on the console), and no
+// console message but the two notes of each of `freeDraws` draws in the free
+// layout.
+export function assertCleanLog(log, { freeDraws = 1, failed = [] } = {}) {
+  assert.deepEqual(log.errors, [], 'page errors');
+  assert.deepEqual(log.failed, failed, 'failed requests');
+  const loadErrors = log.console.filter((m) => m.startsWith('error: Failed to load resource: '));
+  assert.equal(loadErrors.length, failed.length, `console messages:\n${log.console.join('\n')}`);
+  const messages = log.console.filter((m) => !loadErrors.includes(m));
+  const notes = [];
+  for (let i = 0; i < freeDraws; i++) notes.push(...FREE_LAYOUT_NOTES);
+  assert.equal(messages.length, notes.length, `console messages:\n${log.console.join('\n')}`);
+  messages.forEach((m, i) => assert.match(m, new RegExp('^log: ' + notes[i].source.slice(1))));
+}
+
+// Waits for the network to be drawn once more and returns how many canvas
+// pixels are neither white nor transparent.
+export async function drawnPixels(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    network.once('afterDrawing', () => {
+      const canvas = document.querySelector('#mynetwork canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let inked = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i + 3] > 0 && (data[i] < 240 || data[i + 1] < 240 || data[i + 2] < 240)) inked++;
+      }
+      resolve(inked);
+    });
+    network.redraw();
+  }));
+}
+
+// The items of the network's DataSets in the order of the page's statements
+// (a DataSet lists ids that look like numbers first), edges without the ids
+// that vis makes up for them.
+export async function dataSets(page) {
+  return page.evaluate(() => ({
+    nodes: nodesArray.map((n) => network.body.data.nodes.get(n.id)),
+    edges: edgesArray.map((e) => network.body.data.edges.get(e.id)).map(({ id, ...rest }) => rest),
+  }));
+}
+
+// Lets the physics spread the nodes out (vis computes the iterations without
+// drawing them), then stops it and fits the network into view, so that the
+// nodes hold still under the mouse.
+export async function freeze(page) {
+  await page.evaluate(() => new Promise((resolve) => {
+    network.once('stabilized', () => {
+      network.stopSimulation();
+      network.fit();
+      resolve();
+    });
+    network.stabilize(300);
+  }));
+}
+
+// The page coordinates of a node's centre, checked to be over that node.
+export async function nodePoint(page, id) {
+  const p = await page.evaluate((id) => {
+    const c = network.canvasToDOM(network.getPositions([id])[id]);
+    const r = document.querySelector('#mynetwork canvas').getBoundingClientRect();
+    return { x: r.left + c.x, y: r.top + c.y, at: network.getNodeAt(c) };
+  }, id);
+  assert.equal(String(p.at), String(id), `another node covers node ${id}`);
+  return p;
+}
+
+// The page coordinates of a point of the edge (from, to), as near to its
+// middle as can be found with no node and no other edge over it.
+export async function edgePoint(page, from, to) {
+  const p = await page.evaluate(([from, to]) => {
+    const edge = Object.values(network.body.edges).find((e) => e.fromId === from && e.toId === to);
+    const r = document.querySelector('#mynetwork canvas').getBoundingClientRect();
+    for (const t of [0.5, 0.45, 0.55, 0.4, 0.6, 0.35, 0.65, 0.3, 0.7, 0.25, 0.75, 0.2, 0.8]) {
+      const c = network.canvasToDOM(edge.edgeType.getPoint(t));
+      if (network.getNodeAt(c) === undefined && network.getEdgeAt(c) === edge.id) {
+        return { x: r.left + c.x, y: r.top + c.y };
+      }
+    }
+    return null;
+  }, [from, to]);
+  assert.ok(p, `nodes or other edges cover the edge ${from} -> ${to}`);
+  return p;
+}
+
+// Moves the mouse to a point and returns vis's tooltip once it shows. The
+// mouse first goes to an empty corner, so that a tooltip still open for an
+// earlier item closes.
+export async function hoverAt(page, point) {
+  const tooltip = page.locator('div.vis-tooltip');
+  const box = await page.locator('#mynetwork canvas').boundingBox();
+  await page.mouse.move(box.x + 3, box.y + 3);
+  await tooltip.waitFor({ state: 'hidden', timeout: 5000 });
+  await page.mouse.move(point.x - 1, point.y);
+  await page.mouse.move(point.x, point.y);
+  await tooltip.waitFor({ state: 'visible', timeout: 5000 });
+  return tooltip;
+}
+
+export function screenshotPath(name) {
+  fs.mkdirSync(SCREENSHOTS, { recursive: true });
+  return path.join(SCREENSHOTS, name + '.png');
+}

@@ -1,0 +1,78 @@
+// The example list files of examples/, converted by both programs and opened
+// beside their pictures: they draw cleanly with every picture loaded, and each
+// edition and layout leaves a screenshot in build/screenshots/ to look at.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  EDITIONS, EXAMPLES, assertCleanLog, assetBase, confine, drawnPixels, freeze, launchBrowser,
+  openPage, prepareTree, screenshotPath, startServer,
+} from '../lib/harness.mjs';
+
+const LISTS = fs.readdirSync(EXAMPLES).filter((f) => f.endsWith('.lst')).sort();
+const LAYOUTS = {
+  tovrel2: [['free', '#btn-Normal'], ['vertical', '#btn-Vertical'], ['horizontal', '#btn-Horizontal']],
+  tovrel1: [['free', null]],
+};
+
+let tree, server, browser;
+
+before(async () => {
+  const extras = fs.readdirSync(EXAMPLES, { withFileTypes: true })
+    .filter((e) => e.isDirectory()).map((e) => path.join(EXAMPLES, e.name));
+  tree = prepareTree('examples', { lists: LISTS.map((f) => path.join(EXAMPLES, f)), extras });
+  server = await startServer(tree.root);
+  browser = await launchBrowser();
+  await confine(browser.context, {
+    origin: server.origin, base: assetBase(path.join(tree.root, 'tovrel2', 'showcase.htm')),
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('examples/ holds the showcase', () => assert.ok(LISTS.includes('showcase.lst')));
+
+for (const program of EDITIONS) {
+  describe(program, () => {
+    for (const list of LISTS) {
+      test(`${list} draws with its pictures in every layout`, async () => {
+        const { page, log } = await openPage(browser.context, server.origin + tree.url(program, list));
+        try {
+          const count = await page.evaluate(() => [network.body.data.nodes.length, network.body.data.edges.length]);
+          assert.ok(count[0] > 0 && count[1] > 0, 'an example without nodes or edges');
+          for (const [layout, button] of LAYOUTS[program]) {
+            if (button && layout !== 'free') await page.click(button);
+            await freeze(page);
+            await page.waitForFunction(() => Object.values(network.body.nodes)
+              .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: 5000 });
+            const missing = await page.evaluate(() => Object.values(network.body.nodes)
+              .filter((n) => n.imageObj && !n.imageObj.image.naturalWidth).map((n) => n.id));
+            assert.deepEqual(missing, [], `pictures that did not load in the ${layout} layout`);
+            assert.ok(await drawnPixels(page) > 1000, `blank canvas in the ${layout} layout`);
+            await page.screenshot({ path: screenshotPath(`${path.basename(list, '.lst')}-${program}-${layout}`) });
+          }
+          // Pictures that are only tooltips (option 0) are fetched when shown;
+          // ask for them here so that a wrong address shows up as a failure.
+          const tooltipPictures = await page.evaluate(() => nodesArray
+            .map((n) => /^<img src="([^"]*)"\/>$/.exec(n.title)).filter(Boolean).map((m) => m[1]));
+          for (const src of tooltipPictures) {
+            const ok = await page.evaluate((src) => new Promise((resolve) => {
+              const img = new Image();
+              img.onload = () => resolve(img.naturalWidth > 0);
+              img.onerror = () => resolve(false);
+              img.src = src;
+            }), src);
+            assert.ok(ok, `tooltip picture ${src} does not load`);
+          }
+          assertCleanLog(log);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  });
+}

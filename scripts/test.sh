@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test on a fresh machine: installs what is needed, then runs the unit and program
 # tests in a Release build and again under AddressSanitizer and UBSan, checks formatting,
-# replays the fuzz corpus, and runs the browser tests in headless Chromium.
+# fuzzes the whole conversion for 100,000 runs, and runs the browser tests in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -18,6 +18,12 @@ ctest --test-dir build-sanitize --output-on-failure
 
 echo "== Formatting"
 git ls-files '*.cc' '*.h' | xargs clang-format --dry-run -Werror
+
+echo "== Fuzzing, briefly"
+# New inputs go to build-fuzz/corpus; the committed seeds stay as they are.
+CXX=clang++ scripts/build.sh build-fuzz -DTOVREL_BUILD_FUZZER=ON -DTOVREL_BUILD_TESTS=OFF
+mkdir -p build-fuzz/corpus
+build-fuzz/list_file_fuzzer -runs=100000 -max_len=4096 build-fuzz/corpus tests/fuzz_corpus
 
 echo "== Browser tests"
 scripts/test-browser.sh

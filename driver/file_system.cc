@@ -4,8 +4,15 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <shellapi.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+// windows.h must come before shellapi.h, which include sorting would undo.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #endif
 
 namespace tovrel {

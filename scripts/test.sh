@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test on a fresh machine: installs what is needed, then runs the unit and program
 # tests in a Release build and again under AddressSanitizer and UBSan, checks formatting,
-# fuzzes the whole conversion for 100,000 runs, and runs the browser tests in headless Chromium.
+# fuzzes the whole conversion for 100,000 runs, runs the Windows build under Wine, and runs
+# the browser tests in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -24,6 +25,9 @@ echo "== Fuzzing, briefly"
 CXX=clang++ scripts/build.sh build-fuzz -DTOVREL_BUILD_FUZZER=ON -DTOVREL_BUILD_TESTS=OFF
 mkdir -p build-fuzz/corpus
 build-fuzz/list_file_fuzzer -runs=100000 -max_len=4096 build-fuzz/corpus tests/fuzz_corpus
+
+echo "== Windows programs under Wine"
+scripts/test-windows.sh
 
 echo "== Browser tests"
 scripts/test-browser.sh

@@ -19,6 +19,15 @@ bool isSameFile(std::string_view listPath, std::string_view pagePath) {
   return fs::equivalent(pathFromUtf8(listPath), pathFromUtf8(pagePath), error);
 }
 
+// The file the page goes to: a page that is a link to a file is replaced where it points,
+// as writing to the link would; the link itself stays.
+fs::path pageFile(const fs::path& page) {
+  std::error_code error;
+  if (!fs::is_symlink(page, error)) return page;
+  fs::path target = fs::canonical(page, error);
+  return error ? page : target;
+}
+
 // Creates a temporary file in the page's folder, so that the finished page can be renamed
 // over the old one without crossing file systems.
 std::FILE* createTemporaryPage(const fs::path& page, fs::path& temporary, int& error) {
@@ -65,14 +74,20 @@ std::optional<Failure> displayNetwork(std::string_view listPath, std::string_vie
     return fail("cannot read list file", listPath, reason);
   }
 
-  const fs::path page = pathFromUtf8(pagePath);
+  const fs::path page = pageFile(pathFromUtf8(pagePath));
+  std::error_code ignored;
+  // Renaming would replace a page that the user made read-only; writing it would not.
+  if (fs::is_regular_file(page, ignored)) {
+    if (const int error = checkWritable(page); error != 0) {
+      return fail("cannot write page", pagePath, std::generic_category().message(error));
+    }
+  }
   fs::path temporary;
   int error = 0;
   std::FILE* file = createTemporaryPage(page, temporary, error);
   if (file == nullptr) {
     return fail("cannot create page", pagePath, std::generic_category().message(error));
   }
-  std::error_code ignored;
   if (const int writeError = writePage(file, listText, listPath, settings); writeError != 0) {
     fs::remove(temporary, ignored);
     return fail("cannot write page", pagePath, std::generic_category().message(writeError));

@@ -18,11 +18,15 @@
 namespace tovrel {
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, bool forWriting) {
+enum class Mode { kRead, kCreateNew, kAppend };
+
+std::FILE* openFile(const std::filesystem::path& path, Mode mode) {
 #ifdef _WIN32
-  return _wfopen(path.c_str(), forWriting ? L"wbx" : L"rb");
+  const wchar_t* modes[] = {L"rb", L"wbx", L"ab"};
+  return _wfopen(path.c_str(), modes[static_cast<int>(mode)]);
 #else
-  return std::fopen(path.c_str(), forWriting ? "wbx" : "rb");
+  const char* modes[] = {"rb", "wbx", "ab"};
+  return std::fopen(path.c_str(), modes[static_cast<int>(mode)]);
 #endif
 }
 
@@ -58,7 +62,7 @@ std::filesystem::path pathFromUtf8(std::string_view utf8) {
 
 bool readWholeFile(const std::filesystem::path& path, std::string& content, std::string& reason) {
   errno = 0;
-  std::FILE* file = openFile(path, false);
+  std::FILE* file = openFile(path, Mode::kRead);
   if (file == nullptr) {
     reason = reasonFor(errno != 0 ? errno : ENOENT);
     return false;
@@ -83,9 +87,17 @@ bool readWholeFile(const std::filesystem::path& path, std::string& content, std:
 
 std::FILE* createNewFile(const std::filesystem::path& path, int& error) {
   errno = 0;
-  std::FILE* file = openFile(path, true);
+  std::FILE* file = openFile(path, Mode::kCreateNew);
   if (file == nullptr) error = errno != 0 ? errno : EIO;
   return file;
+}
+
+int checkWritable(const std::filesystem::path& path) {
+  errno = 0;
+  std::FILE* file = openFile(path, Mode::kAppend);
+  if (file == nullptr) return errno != 0 ? errno : EACCES;
+  std::fclose(file);
+  return 0;
 }
 
 }  // namespace tovrel

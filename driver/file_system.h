@@ -26,6 +26,11 @@ bool readWholeFile(const std::filesystem::path& path, std::string& content, std:
 // `error` set to an errno value when the file exists or cannot be created.
 std::FILE* createNewFile(const std::filesystem::path& path, int& error);
 
+// 0 when the existing file at `path` may be written by this process, else an errno value.
+// The file is opened for appending and closed at once, so its content stays as it was; the
+// system's own test covers permission bits, access lists and read-only attributes alike.
+int checkWritable(const std::filesystem::path& path);
+
 }  // namespace tovrel
 
 #endif  // TOVREL_DRIVER_FILE_SYSTEM_H_

@@ -63,10 +63,11 @@ std::string shellQuoted(std::string_view text) {
 }
 
 // Everything under a folder: each file's bytes, "<folder>" or "-> target" by relative path.
+// Names are taken lexically: resolving links would give a link and its target one name.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(entry.path(), dir).string();
+    const std::string name = entry.path().lexically_relative(dir).string();
     if (entry.is_symlink()) {
       entries[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
@@ -77,6 +78,8 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   }
   return entries;
 }
+
+const std::string kOldPage = "<html>the page of an earlier run</html>\n";
 
 struct RunResult {
   int status = -1;  // exit status, -1 when the program did not exit normally
@@ -187,6 +190,19 @@ TEST_F(ProgramTest, PageGoesBesideListFileUnderBaseName) {
   }
 }
 
+// A page that is a link is written where it points, as writing to the link would, and the
+// link stays a link.
+TEST_F(ProgramTest, LinkedPageIsReplacedWhereItPoints) {
+  writeFile(dir_ / "family.lst", familyList());
+  fs::create_directory(dir_ / "pages");
+  writeFile(dir_ / "pages/family.htm", kOldPage);
+  fs::create_symlink("pages/family.htm", dir_ / "family.htm");
+  expectQuietSuccess(run(kSecondEdition, {"family.lst"}));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "family.htm"));
+  EXPECT_EQ(readFile(dir_ / "pages/family.htm"), golden(kSecondEdition.familyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 4u);  // list, link, folder, page: no temporary file left
+}
+
 TEST_F(ProgramTest, ConversionReplacesWholePage) {
   writeFile(dir_ / "family.lst", familyList());
   writeFile(dir_ / "family.htm", std::string(100000, 'x'));
@@ -259,8 +275,6 @@ struct FileFault {
 
 void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
 
-const std::string kOldPage = "<html>the page of an earlier run</html>\n";
-
 const FileFault kFileFaults[] = {
     {"ListMissing", "cannot read list file", false, nullptr, 0,
      [](const fs::path& dir) {
@@ -285,6 +299,13 @@ const FileFault kFileFaults[] = {
        return std::pair{"/proc/self/mem", "/proc/self/mem"};
      }},
     {"FolderReadOnly", "cannot create page", false, ".", 0555,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    // Renaming over it would succeed, but the user made the page read-only.
+    {"PageReadOnly", "cannot write page", false, "family.htm", 0444,
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        writeFile(dir / "family.htm", kOldPage);

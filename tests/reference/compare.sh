@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Cross-checks tovrel2 and tovrel1 against the independent Python converter
+# (tests/reference/reference.py) on random list files (tests/reference/generate.py).
+#
+#   tests/reference/compare.sh [COUNT [SEED]]
+#
+# COUNT list files (default 500) are made under build/reference/lists; each is converted
+# by both programs and by the reference for both editions, and the pages are compared
+# byte for byte.  For the file faults (the reference exits 1) the program must exit 1,
+# print exactly one line on standard error, nothing on standard output, and leave the
+# list file and any page file as they were.  The first differences are shown, then the
+# line "N passed, M failed" (one comparison per list file and edition); the exit status
+# is 1 when anything failed.
+#
+# BIN (default build) is the directory holding the programs; JOBS (default 2) the number
+# of list files converted at the same time; SHOW (default 5) how many failures to show;
+# REF another reference converter (to try the comparison itself on a deliberately wrong one).
+
+set -u
+cd "$(dirname "$0")/../.." || exit 2
+COUNT=${1:-500}
+SEED=${2:-1}
+BIN=${BIN:-build}
+JOBS=${JOBS:-2}
+SHOW=${SHOW:-5}
+OUT=build/reference
+REF=${REF:-tests/reference/reference.py}
+
+for ed in 1 2; do
+  if [ ! -x "$BIN/tovrel$ed" ]; then
+    echo "missing $BIN/tovrel$ed: build first" \
+      "(cmake -S . -B build -G Ninja && cmake --build build)" >&2
+    exit 2
+  fi
+done
+
+rm -rf "$OUT"
+mkdir -p "$OUT/lists" "$OUT/work"
+python3 tests/reference/generate.py --seed "$SEED" --count "$COUNT" --out "$OUT/lists" \
+  > "$OUT/manifest" || exit 2
+
+# The page path of a list path: the directory part, the file name up to its first ".",
+# then ".htm".
+page_of() {
+  local path=$1 dir="" name=$1
+  if [[ $path == */* ]]; then dir=${path%/*}/; name=${path##*/}; fi
+  printf '%s' "$dir${name%%.*}.htm"
+}
+
+state_of() {
+  if [ -L "$1" ] || [ -e "$1" ]; then
+    if [ -d "$1" ]; then echo dir; else sha1sum < "$1" | cut -c1-40; fi
+  else
+    echo absent
+  fi
+}
+
+# check INDEX EDITION PATH: one comparison; prints "pass" or "fail" lines into the
+# worker's result file, and keeps the evidence of a failure under $OUT/work/INDEX.EDITION.
+check() {
+  local i=$1 ed=$2 path=$3 w="$OUT/work/$1.$2" page before_page before_list rc_ref rc why=""
+  page=$(page_of "$path")
+  before_page=$(state_of "$page")
+  before_list=$(state_of "$path")
+  python3 "$REF" "$ed" "$path" > "$w.ref" 2> "$w.referr"
+  rc_ref=$?
+  "$BIN/tovrel$ed" "$path" > "$w.out" 2> "$w.err"
+  rc=$?
+  if [ "$rc_ref" -eq 0 ]; then
+    if [ "$rc" -ne 0 ]; then why="exit status $rc, expected 0"
+    elif [ -s "$w.out" ] || [ -s "$w.err" ]; then why="printed something"
+    elif [ ! -f "$page" ]; then why="no page written"
+    elif ! cmp -s "$w.ref" "$page"; then why="page differs"; cp "$page" "$w.page"
+    fi
+  elif [ "$rc_ref" -eq 1 ]; then
+    if [ "$rc" -ne 1 ]; then why="exit status $rc, expected 1 (file fault)"
+    elif [ -s "$w.out" ]; then why="printed on standard output"
+    elif [ "$(wc -l < "$w.err")" -ne 1 ]; then why="standard error is not one line"
+    elif [ "$(state_of "$page")" != "$before_page" ]; then why="page file changed"
+    elif [ "$(state_of "$path")" != "$before_list" ]; then why="list file changed"
+    fi
+    if [ -n "$why" ] && [ -f "$page" ]; then cp "$page" "$w.page"; fi
+  else
+    why="reference failed: $(head -c 300 "$w.referr")"
+  fi
+  if [ -z "$why" ]; then
+    echo "pass $i $ed"
+    rm -f "$w.ref" "$w.referr" "$w.out" "$w.err"
+  else
+    printf 'fail %s %s %s\t%s\n' "$i" "$ed" "$why" "$path"
+  fi
+}
+
+worker() {
+  local k=$1 i=0 path
+  while IFS= read -r path; do
+    if [ $((i % JOBS)) -eq "$k" ]; then
+      check "$i" 2 "$path"
+      check "$i" 1 "$path"
+    fi
+    i=$((i + 1))
+  done < "$OUT/manifest"
+}
+
+start=$(date +%s)
+pids=()
+for ((k = 0; k < JOBS; k++)); do
+  worker "$k" > "$OUT/results.$k" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+# No argument: nothing is read or written, nothing printed, exit status 0.
+noarg=$(mktemp -d "$OUT/noarg.XXXXXX")
+for ed in 1 2; do
+  top=$(pwd)
+  (cd "$noarg" && "$top/$BIN/tovrel$ed" > ../noarg.out 2>&1)
+  rc=$?
+  if [ "$rc" -eq 0 ] && [ ! -s "$OUT/noarg.out" ] && [ -z "$(ls -A "$noarg")" ]; then
+    echo "pass noarg $ed"
+  else
+    printf 'fail noarg %s no argument: exit %s, output or files left\t-\n' "$ed" "$rc"
+  fi >> "$OUT/results.0"
+done
+
+# A page with tabs shown as "\t", other control characters, CR and invalid bytes as
+# escapes, and "$" at each line end; other text stays readable.
+visible() {
+  python3 -c '
+import sys
+for line in open(sys.argv[1], "rb").read().decode("utf-8", "backslashreplace").split("\n"):
+    print("".join(c if c >= " " and c != "\x7f" else "\\x%02x" % ord(c) if c != "\t" else "\\t"
+                  for c in line) + "$")
+' "$1"
+}
+
+cat "$OUT"/results.* > "$OUT/results"
+passed=$(grep -c '^pass ' "$OUT/results")
+failed=$(grep -c '^fail ' "$OUT/results")
+
+shown=0
+while IFS= read -r line && [ "$shown" -lt "$SHOW" ]; do
+  read -r _ i ed _ <<< "$line"
+  echo "=== list file $i, edition $ed: ${line#fail * * }"
+  w="$OUT/work/$i.$ed"
+  if [ -f "$w.page" ] && [ -s "$w.ref" ]; then
+    diff -u --label reference --label program <(visible "$w.ref") <(visible "$w.page") | head -40
+  elif [ -s "$w.err" ]; then
+    echo "program standard error:"; head -5 "$w.err"
+  fi
+  shown=$((shown + 1))
+done < <(grep '^fail ' "$OUT/results" | sort -k2,2n -k3,3n)
+
+echo "list files: $COUNT (seed $SEED), time: $(( $(date +%s) - start )) s"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

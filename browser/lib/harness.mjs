@@ -7,6 +7,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -88,7 +89,8 @@ export function convert(program, listPath) {
 // converts the given list files with both programs into <suite>/<program>/.
 // lists: paths of list files, or { name, content } for one made on the spot.
 // extras: folders copied beside the list files (pictures, target pages).
-// Returns { root, url(program, listName) } with url relative to the server.
+// Returns { root, url(program, listName), file(program, listName) }: the page's
+// address relative to the server, and its path.
 export function prepareTree(suite, { lists, extras = [] }) {
   ensurePrograms();
   const root = path.join(BUILD, 'browser-test', suite);
@@ -113,7 +115,38 @@ export function prepareTree(suite, { lists, extras = [] }) {
   return {
     root,
     url: (program, listName) => '/' + pages[program][listName].split(path.sep).map(encodeURIComponent).join('/'),
+    file: (program, listName) => path.join(root, pages[program][listName]),
   };
+}
+
+// The set-up that a test file shares: its list files converted by both programs
+// (prepareTree), a server for them, and a browser confined to it, where the
+// asset base goes to that server and the `stubs` origins get a page of their
+// own, and `init(context)` may prepare the browser context further. Call at the top level of a test file: the returned { tree, server,
+// browser } is filled in before the file's tests and closed after them, and its
+// open(program, listName) opens that list file's page as openPage() does.
+export function servedSuite(name, { lists, extras = [], stubs = [], init = async () => {} }) {
+  const suite = {
+    open: (program, listName) =>
+      openPage(suite.browser.context, suite.server.origin + suite.tree.url(program, listName)),
+  };
+  before(async () => {
+    suite.tree = prepareTree(name, { lists, extras });
+    suite.server = await startServer(suite.tree.root);
+    suite.browser = await launchBrowser();
+    const first = typeof lists[0] === 'string' ? path.basename(lists[0]) : lists[0].name;
+    await confine(suite.browser.context, {
+      origin: suite.server.origin,
+      base: assetBase(suite.tree.file('tovrel2', first)),
+      stubs,
+    });
+    await init(suite.browser.context);
+  });
+  after(async () => {
+    await suite.browser?.close();
+    await suite.server?.stop();
+  });
+  return suite;
 }
 
 // ------------------------------------------------------------------ server

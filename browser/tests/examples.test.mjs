@@ -4,10 +4,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  EDITIONS, EXAMPLES, assertCleanLog, assetBase, confine, drawnPixels, freeze, launchBrowser,
-  openPage, prepareTree, screenshotPath, startServer,
+  EDITIONS, EXAMPLES, assertCleanLog, drawnPixels, freeze, screenshotPath, servedSuite,
 } from '../lib/harness.mjs';
 
 const LISTS = fs.readdirSync(EXAMPLES).filter((f) => f.endsWith('.lst')).sort();
@@ -16,23 +15,9 @@ const LAYOUTS = {
   tovrel1: [['free', null]],
 };
 
-let tree, server, browser;
-
-before(async () => {
-  const extras = fs.readdirSync(EXAMPLES, { withFileTypes: true })
-    .filter((e) => e.isDirectory()).map((e) => path.join(EXAMPLES, e.name));
-  tree = prepareTree('examples', { lists: LISTS.map((f) => path.join(EXAMPLES, f)), extras });
-  server = await startServer(tree.root);
-  browser = await launchBrowser();
-  await confine(browser.context, {
-    origin: server.origin, base: assetBase(path.join(tree.root, 'tovrel2', 'showcase.htm')),
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const EXTRAS = fs.readdirSync(EXAMPLES, { withFileTypes: true })
+  .filter((e) => e.isDirectory()).map((e) => path.join(EXAMPLES, e.name));
+const suite = servedSuite('examples', { lists: LISTS.map((f) => path.join(EXAMPLES, f)), extras: EXTRAS });
 
 test('examples/ holds the showcase', () => assert.ok(LISTS.includes('showcase.lst')));
 
@@ -40,7 +25,7 @@ for (const program of EDITIONS) {
   describe(program, () => {
     for (const list of LISTS) {
       test(`${list} draws with its pictures in every layout`, async () => {
-        const { page, log } = await openPage(browser.context, server.origin + tree.url(program, list));
+        const { page, log } = await suite.open(program, list);
         try {
           const count = await page.evaluate(() => [network.body.data.nodes.length, network.body.data.edges.length]);
           assert.ok(count[0] > 0 && count[1] > 0, 'an example without nodes or edges');

@@ -3,10 +3,9 @@
 // inconsistent graph, and the empty network of a file with headers only.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  EDITIONS, FIXTURES, assertCleanLog, assetBase, confine, dataSets, drawnPixels, launchBrowser,
-  openPage, prepareTree, startServer,
+  EDITIONS, FIXTURES, assertCleanLog, dataSets, drawnPixels, servedSuite,
 } from '../lib/harness.mjs';
 
 const RED_RING = { shape: 'circle', color: { background: 'white', border: 'red' } };
@@ -46,27 +45,13 @@ const CASES = [
   { list: 'empty.lst', want: { nodes: [], edges: [] } },
 ];
 
-let tree, server, browser;
-
-before(async () => {
-  tree = prepareTree('faults', { lists: CASES.map((c) => path.join(FIXTURES, c.list)) });
-  server = await startServer(tree.root);
-  browser = await launchBrowser();
-  await confine(browser.context, {
-    origin: server.origin, base: assetBase(path.join(tree.root, 'tovrel2', 'empty.htm')),
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const suite = servedSuite('faults', { lists: CASES.map((c) => path.join(FIXTURES, c.list)) });
 
 for (const program of EDITIONS) {
   describe(program, () => {
     for (const c of CASES) {
       test(`${c.list} draws ${c.want.nodes.length} nodes and ${c.want.edges.length} labelled edges`, async () => {
-        const { page, log } = await openPage(browser.context, server.origin + tree.url(program, c.list));
+        const { page, log } = await suite.open(program, c.list);
         try {
           assert.deepEqual(await dataSets(page), c.want);
           const drawn = await page.evaluate(() => ({

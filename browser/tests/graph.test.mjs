@@ -2,10 +2,10 @@
 // them, the tooltips, and the web addresses that selecting a node opens.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  EDITIONS, FIXTURES, assertCleanLog, assetBase, confine, dataSets, drawnPixels, edgePoint, freeze,
-  hoverAt, launchBrowser, nodePoint, openPage, prepareTree, startServer,
+  EDITIONS, FIXTURES, assertCleanLog, dataSets, drawnPixels, edgePoint, freeze, hoverAt, nodePoint,
+  servedSuite,
 } from '../lib/harness.mjs';
 
 const look = (shape, border) => ({ shape, color: { background: 'white', border } });
@@ -41,30 +41,15 @@ const EDGES = [
   { from: 'c3', to: 'c5', label: 'r-odd', title: '이상', arrows: 'to' },
 ];
 
-let tree, server, browser;
-
-before(async () => {
-  tree = prepareTree('graph', {
-    lists: [path.join(FIXTURES, 'statements.lst')],
-    extras: [path.join(FIXTURES, 'pictures'), path.join(FIXTURES, 'pages')],
-  });
-  server = await startServer(tree.root);
-  browser = await launchBrowser();
-  await confine(browser.context, {
-    origin: server.origin,
-    base: assetBase(path.join(tree.root, 'tovrel2', 'statements.htm')),
-    stubs: ['http://tovrel.test/'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+const suite = servedSuite('graph', {
+  lists: [path.join(FIXTURES, 'statements.lst')],
+  extras: [path.join(FIXTURES, 'pictures'), path.join(FIXTURES, 'pages')],
+  stubs: ['http://tovrel.test/'],
 });
 
 for (const program of EDITIONS) {
   describe(program, () => {
-    const open = () => openPage(browser.context, server.origin + tree.url(program, 'statements.lst'));
+    const open = () => suite.open(program, 'statements.lst');
 
     test('draws every node and edge as the statements give them', async () => {
       const { page, log } = await open();
@@ -137,7 +122,7 @@ for (const program of EDITIONS) {
 
     test('selecting a node with a web address goes there in the same window', async () => {
       const cases = [
-        { node: 'p1', to: `${server.origin}/${program}/pages/%EC%95%88%EB%82%B4.html`, title: '안내' },
+        { node: 'p1', to: `${suite.server.origin}/${program}/pages/%EC%95%88%EB%82%B4.html`, title: '안내' },
         { node: 'p2', to: 'http://tovrel.test/%EB%AC%B8%EC%84%9C?%EC%AA%BD=1&q=a%20b', title: 'stub' },
         { node: 'c2', to: 'http://tovrel.test/han', title: 'stub' },
         { node: 'p3', to: null },

@@ -6,10 +6,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  EDITIONS, FIXTURES, assertCleanLog, assetBase, confine, dataSets, edgePoint, freeze, hoverAt,
-  launchBrowser, nodePoint, openPage, prepareTree, startServer,
+  EDITIONS, FIXTURES, assertCleanLog, dataSets, edgePoint, freeze, hoverAt, nodePoint,
+  servedSuite,
 } from '../lib/harness.mjs';
 
 // The name holds a quote, a backslash and a script tag; the content is not
@@ -50,33 +50,18 @@ const CASES = [
   },
 ];
 
-let tree, server, browser;
-
-before(async () => {
-  tree = prepareTree('hostile', {
-    lists: [
-      ...CASES.slice(0, 3).map((c) => path.join(FIXTURES, c.list)),
-      { name: ODD_NAME, content: fs.readFileSync(path.join(FIXTURES, 'legacy-encoding.lst')) },
-    ],
-  });
-  server = await startServer(tree.root);
-  browser = await launchBrowser();
-  await confine(browser.context, {
-    origin: server.origin,
-    base: assetBase(path.join(tree.root, 'tovrel2', 'hostile.htm')),
-    stubs: ['http://tovrel.test/'],
-  });
+const suite = servedSuite('hostile', {
+  lists: [
+    ...CASES.slice(0, 3).map((c) => path.join(FIXTURES, c.list)),
+    { name: ODD_NAME, content: fs.readFileSync(path.join(FIXTURES, 'legacy-encoding.lst')) },
+  ],
+  stubs: ['http://tovrel.test/'],
   // Whatever the page runs of the payloads calls this.
-  await browser.context.addInitScript(() => {
+  init: (context) => context.addInitScript(() => {
     window.PWN = () => {
       window.pwned = (window.pwned || 0) + 1;
     };
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+  }),
 });
 
 // Nothing of the payloads ran or became part of the document.
@@ -93,7 +78,7 @@ for (const program of EDITIONS) {
   describe(program, () => {
     for (const c of CASES) {
       test(`${c.list}: runs nothing and shows the text literally`, async () => {
-        const { page, log } = await openPage(browser.context, server.origin + tree.url(program, c.list));
+        const { page, log } = await suite.open(program, c.list);
         try {
           const { nodes, edges } = await dataSets(page);
           assert.deepEqual(nodes.map((n) => n.label), c.labels);

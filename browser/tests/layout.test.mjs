@@ -3,32 +3,17 @@
 // without buttons whose canvas takes the whole height.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  FIXTURES, assertCleanLog, assetBase, confine, drawnPixels, launchBrowser, openPage, prepareTree,
-  startServer,
+  FIXTURES, assertCleanLog, drawnPixels, servedSuite,
 } from '../lib/harness.mjs';
 
 const NODE_COUNT = 8;
 const EDGE_COUNT = 8;
 
-let tree, server, browser;
-
-before(async () => {
-  tree = prepareTree('layout', {
-    lists: [path.join(FIXTURES, 'statements.lst')],
-    extras: [path.join(FIXTURES, 'pictures')],
-  });
-  server = await startServer(tree.root);
-  browser = await launchBrowser();
-  await confine(browser.context, {
-    origin: server.origin, base: assetBase(path.join(tree.root, 'tovrel2', 'statements.htm')),
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+const suite = servedSuite('layout', {
+  lists: [path.join(FIXTURES, 'statements.lst')],
+  extras: [path.join(FIXTURES, 'pictures')],
 });
 
 // The network as it stands: its layout settings, how many nodes and edges it
@@ -71,7 +56,7 @@ function heightShare(page) {
 }
 
 test('tovrel2: the buttons switch the layout and rebuild the network without doubling it', async () => {
-  const { page, log } = await openPage(browser.context, server.origin + tree.url('tovrel2', 'statements.lst'));
+  const { page, log } = await suite.open('tovrel2', 'statements.lst');
   try {
     const captions = await page.locator('input[type=button]').evaluateAll((bs) => bs.map((b) => [b.id, b.value]));
     assert.deepEqual(captions, [['btn-Normal', '\u2FF4'], ['btn-Vertical', '\u2FF3'], ['btn-Horizontal', '\u2FF2']]);
@@ -104,7 +89,7 @@ test('tovrel2: the buttons switch the layout and rebuild the network without dou
 });
 
 test('tovrel1: no buttons, the free layout only, a canvas of the whole height', async () => {
-  const { page, log } = await openPage(browser.context, server.origin + tree.url('tovrel1', 'statements.lst'));
+  const { page, log } = await suite.open('tovrel1', 'statements.lst');
   try {
     assert.equal(await page.locator('input[type=button]').count(), 0);
     const s = await state(page);

@@ -25,7 +25,8 @@ cmake --build "$build"
 
 work=$(mktemp -d)
 export WINEDEBUG=-all WINEPREFIX=$work/prefix
-wine=/usr/lib/wine/wine64
+# A first start prepares the prefix; the time limit keeps a stuck Wine from holding up CI.
+wine=(timeout 300 /usr/lib/wine/wine64)
 # Wine's server outlives the programs by a few seconds; stop ours before removing its prefix.
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/maps.v2"
@@ -39,14 +40,14 @@ list="$work/maps.v2/가족.목록.lst"
 cp "$root/examples/family.lst" "$list"
 echo 'old page' >"$work/maps.v2/가족.htm"
 windowsPath="Z:${list//\//\\}"
-check "$wine" "$build/tovrel2.exe" "$windowsPath"
+check "${wine[@]}" "$build/tovrel2.exe" "$windowsPath"
 check cmp -s "$work/maps.v2/가족.htm" "$root/tests/golden/family2.htm"
-check "$wine" "$build/tovrel1.exe" "$windowsPath"
+check "${wine[@]}" "$build/tovrel1.exe" "$windowsPath"
 check cmp -s "$work/maps.v2/가족.htm" "$root/tests/golden/family1.htm"
 
 cp "$root/examples/family.lst" "$work/maps.v2/own.HTM"
 status=0
-(cd "$work" && "$wine" "$build/tovrel2.exe" 'maps.v2\own.HTM' 2>"$work/err") || status=$?
+(cd "$work" && "${wine[@]}" "$build/tovrel2.exe" 'maps.v2\own.HTM' 2>"$work/err") || status=$?
 check [ "$status" -eq 1 ]
 check grep -q "^tovrel2: list file is its own page: 'maps.v2\\\\own.HTM': " "$work/err"
 check cmp -s "$work/maps.v2/own.HTM" "$root/examples/family.lst"

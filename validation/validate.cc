@@ -40,10 +40,10 @@ void checkUniqueIds(const IdCounts& counts, std::vector<ErrorEntry>& errors) {
 }
 
 template <typename Entry>
-NameSet namesOf(const std::vector<Entry>& entries, std::string Entry::*field) {
+NameSet namesOf(const std::vector<Entry>& entries) {
   NameSet names;
   names.reserve(entries.size());
-  for (const Entry& entry : entries) names.insert(entry.*field);
+  for (const Entry& entry : entries) names.insert(entry.name);
   return names;
 }
 
@@ -58,25 +58,27 @@ bool validate(const GraphModel& model, std::vector<ErrorEntry>& errors) {
       addFinding(errors, node.label, "invalid label", "square");
     }
   }
-  const NameSet classes = namesOf(model.category, &ClassEntry::name);
+  const NameSet classes = namesOf(model.category);
   for (const NodeEntry& node : model.nodes) {
     if (!classes.contains(node.category)) {
       addFinding(errors, node.category, "invalid Class name", "triangle");
     }
   }
-  const NameSet relations = namesOf(model.relation, &RelationEntry::name);
+  const NameSet relations = namesOf(model.relation);
   for (const LinkEntry& link : model.links) {
     if (!relations.contains(link.relation)) {
       addFinding(errors, link.relation, "invalid Relation name", "box");
     }
   }
   for (const LinkEntry& link : model.links) {
-    if (!ids.contains(link.source))
+    if (!ids.contains(link.source)) {
       addFinding(errors, link.source, "invalid Source name", "ellipse");
+    }
   }
   for (const LinkEntry& link : model.links) {
-    if (!ids.contains(link.target))
+    if (!ids.contains(link.target)) {
       addFinding(errors, link.target, "invalid Target name", "ellipse");
+    }
   }
   return errors.size() == before;
 }

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "driver/draw_graph.h"
 #include "driver/file_system.h"
+#include "listfile/model.h"
 #include "render/page_stream.h"
 
 namespace fs = std::filesystem;
@@ -47,15 +49,16 @@ std::FILE* createTemporaryPage(const fs::path& page, fs::path& temporary, int& e
 int writePage(std::FILE* file, std::string_view listText, std::string_view listPath,
               const PageSettings& settings) {
   PageStream page;
-  page.file = file;
-  writePageHead(page, settings);
-  drawGraph(listText, listPath, page);
-  writePageTail(page, settings);
-  flushPage(page);
-  errno = 0;
-  if (std::fflush(file) != 0 && page.error == 0) page.error = errno != 0 ? errno : EIO;
-  if (std::fclose(file) != 0 && page.error == 0) page.error = errno != 0 ? errno : EIO;
-  return page.error;
+  beginPageFile(page, file);
+  try {
+    writePageHead(page, settings);
+    drawGraph(listText, listPath, page);
+    writePageTail(page, settings);
+  } catch (const std::bad_alloc&) {
+    endPageFile(page);
+    return ENOMEM;
+  }
+  return endPageFile(page);
 }
 
 }  // namespace
@@ -70,8 +73,17 @@ std::optional<Failure> displayNetwork(std::string_view listPath, std::string_vie
                 "its page would replace it; give the list file another extension");
   }
   std::string listText, reason;
-  if (!readWholeFile(pathFromUtf8(listPath), listText, reason)) {
-    return fail("cannot read list file", listPath, reason);
+  try {
+    if (!readWholeFile(pathFromUtf8(listPath), listText, reason)) {
+      return fail("cannot read list file", listPath, reason);
+    }
+  } catch (const std::bad_alloc&) {
+    return fail("cannot read list file", listPath, std::generic_category().message(ENOMEM));
+  }
+  // The model refers to the text by 31-bit offsets; no list file typed or generated for a
+  // page of one network comes near.
+  if (listText.size() > kMaxListTextSize) {
+    return fail("cannot read list file", listPath, "larger than 2 GiB");
   }
 
   const fs::path page = pageFile(pathFromUtf8(pagePath));

@@ -1,47 +1,70 @@
 #ifndef TOVREL_LISTFILE_MODEL_H_
 #define TOVREL_LISTFILE_MODEL_H_
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrel {
 
+// A piece of text that a field of the model holds: `size` bytes from `start` in the list
+// file's text, or in the model's own text when the top bit of `start` is set. Eight bytes
+// instead of a copy of each word: the model of a list file of millions of lines takes less
+// memory than the file itself. Both texts are below 2 GiB.
+struct TextSpan {
+  uint32_t start = 0;
+  uint32_t size = 0;
+};
+
+inline constexpr uint32_t kOwnTextBit = uint32_t{1} << 31;
+inline constexpr size_t kMaxListTextSize = kOwnTextBit - 1;
+
+// The model's own text starts with the fields' defaults and the stored arrow values, so
+// that an entry that takes a default holds no text of its own.
+inline constexpr std::string_view kFixedWords = "navy ellipse null to 1 from,to middle,to sequence";
+
+constexpr TextSpan fixedWord(std::string_view word) {
+  return {kOwnTextBit | static_cast<uint32_t>(kFixedWords.find(word)),
+          static_cast<uint32_t>(word.size())};
+}
+
 // The text that marks a value the list file did not give (alias, url1, url3). Users may also
 // write it themselves to skip a position.
-inline constexpr const char* kNull = "null";
+inline constexpr std::string_view kNull = "null";
 
 // One line of the CLASS section: a node type and its look.
 struct ClassEntry {
-  std::string name;
-  std::string color = "navy";
-  std::string shape = "ellipse";
+  TextSpan name;
+  TextSpan color = fixedWord("navy");
+  TextSpan shape = fixedWord("ellipse");
 };
 
 // One line of the RELATION section: an edge type. `arrow` holds the translated arrow keyword
 // ("", "from,to", "middle,to", "from", "sequence" or "to").
 struct RelationEntry {
-  std::string name;
-  std::string alias = kNull;
-  std::string arrow = "to";
-  std::string option = "1";
+  TextSpan name;
+  TextSpan alias = fixedWord(kNull);
+  TextSpan arrow = fixedWord("to");
+  TextSpan option = fixedWord("1");
 };
 
 // One line of the NODE section. `url1` is the web address opened on selection, `url3` the
 // address of the node's picture.
 struct NodeEntry {
-  std::string id;
-  std::string category;
-  std::string label;
-  std::string url1 = kNull;
-  std::string url3 = kNull;
-  std::string option = "1";
+  TextSpan id;
+  TextSpan category;
+  TextSpan label;
+  TextSpan url1 = fixedWord(kNull);
+  TextSpan url3 = fixedWord(kNull);
+  TextSpan option = fixedWord("1");
 };
 
 // One line of the LINK section.
 struct LinkEntry {
-  std::string source;
-  std::string target;
-  std::string relation;
+  TextSpan source;
+  TextSpan target;
+  TextSpan relation;
 };
 
 // Everything one list file says, each list in file order. Duplicates are kept; validation
@@ -51,6 +74,16 @@ struct GraphModel {
   std::vector<RelationEntry> relation;
   std::vector<NodeEntry> nodes;
   std::vector<LinkEntry> links;
+
+  std::string_view listText;  // the list file's text, which must outlive the model
+  // The fixed words, then the fields whose text differs from the list file's (a quote made
+  // "@").
+  std::string ownText{kFixedWords};
+
+  std::string_view text(TextSpan span) const {
+    const char* base = (span.start & kOwnTextBit) != 0 ? ownText.data() : listText.data();
+    return {base + (span.start & ~kOwnTextBit), span.size};
+  }
 };
 
 }  // namespace tovrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "listfile/line_words.h"
 #include "listfile/upper_case.h"
 #include "listfile/utf8.h"
 
@@ -22,18 +23,25 @@ std::optional<Section> sectionFor(std::string_view upperHeader) {
   return std::nullopt;
 }
 
-// A field's text: a single quote would end the page's script strings, so it becomes "@".
-std::string fieldText(std::string_view word) {
-  std::string text(word);
-  std::replace(text.begin(), text.end(), '\'', '@');
-  return text;
+// The span of a field's word. A single quote would end the page's script strings, so it
+// becomes "@"; such a field is the rare one, and its text goes to the model's own text.
+TextSpan fieldText(std::string_view word, bool lineHasQuote, GraphModel& model) {
+  if (!lineHasQuote || word.find('\'') == std::string_view::npos) {
+    return {static_cast<uint32_t>(word.data() - model.listText.data()),
+            static_cast<uint32_t>(word.size())};
+  }
+  const size_t start = model.ownText.size();
+  model.ownText += word;
+  std::replace(model.ownText.begin() + start, model.ownText.end(), '\'', '@');
+  return {kOwnTextBit | static_cast<uint32_t>(start), static_cast<uint32_t>(word.size())};
 }
 
-void assignFields(const LineWords& words, std::initializer_list<std::string*> fields) {
+void assignFields(const LineWords& words, GraphModel& model,
+                  std::initializer_list<TextSpan*> fields) {
   size_t i = 0;
-  for (std::string* field : fields) {
+  for (TextSpan* field : fields) {
     if (i == words.count) break;
-    *field = fieldText(words.word[i++]);
+    *field = fieldText(words.word[i++], words.hasQuote, model);
   }
 }
 
@@ -41,27 +49,28 @@ void addEntry(Section section, const LineWords& words, GraphModel& model) {
   switch (section) {
     case Section::kClass: {
       ClassEntry& entry = model.category.emplace_back();
-      assignFields(words, {&entry.name, &entry.color, &entry.shape});
+      assignFields(words, model, {&entry.name, &entry.color, &entry.shape});
       break;
     }
     case Section::kRelation: {
       RelationEntry& entry = model.relation.emplace_back();
-      std::string keyword = "arrow";
-      assignFields(words, {&entry.name, &entry.alias, &keyword, &entry.option});
-      entry.arrow = arrowFor(keyword);
+      TextSpan keyword = fixedWord("to");  // no keyword: "arrow"
+      assignFields(words, model, {&entry.name, &entry.alias, &keyword, &entry.option});
+      entry.arrow = fixedWord(arrowFor(model.text(keyword)));
       break;
     }
     case Section::kNode: {
       if (words.count < 3) break;
       NodeEntry& entry = model.nodes.emplace_back();
-      assignFields(words, {&entry.id, &entry.category, &entry.label, &entry.url1, &entry.url3,
-                           &entry.option});
+      assignFields(
+          words, model,
+          {&entry.id, &entry.category, &entry.label, &entry.url1, &entry.url3, &entry.option});
       break;
     }
     case Section::kLink: {
       if (words.count < 3) break;
       LinkEntry& entry = model.links.emplace_back();
-      assignFields(words, {&entry.source, &entry.target, &entry.relation});
+      assignFields(words, model, {&entry.source, &entry.target, &entry.relation});
       break;
     }
     case Section::kNone:
@@ -71,18 +80,6 @@ void addEntry(Section section, const LineWords& words, GraphModel& model) {
   }
 }
 
-// The next line of `text` from `pos`, which moves past the line end (LF, CR LF or CR).
-std::string_view nextLine(std::string_view text, size_t& pos) {
-  size_t end = text.find_first_of("\r\n", pos);
-  if (end == std::string_view::npos) end = text.size();
-  const std::string_view line = text.substr(pos, end - pos);
-  pos = end;
-  if (pos < text.size()) {
-    pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-  }
-  return line;
-}
-
 std::string withForwardSlashes(std::string_view path) {
   std::string shown = toValidUtf8(path);
   std::replace(shown.begin(), shown.end(), '\\', '/');
@@ -90,30 +87,6 @@ std::string withForwardSlashes(std::string_view path) {
 }
 
 }  // namespace
-
-LineWords splitLine(std::string_view line) {
-  LineWords words;
-  size_t i = 0, firstStart = 0, lastEnd = 0;
-  while (i < line.size()) {
-    if (const size_t space = whiteSpaceLength(line.substr(i)); space != 0) {
-      i += space;
-      continue;
-    }
-    const size_t start = i;
-    while (i < line.size()) {
-      const unsigned char c = static_cast<unsigned char>(line[i]);
-      const bool plainAscii = c > 0x20 && c < 0x80;  // the usual byte, never white space
-      if (!plainAscii && whiteSpaceLength(line.substr(i)) != 0) break;
-      ++i;
-    }
-    if (words.count == 0) firstStart = start;
-    if (words.count < words.word.size()) words.word[words.count] = line.substr(start, i - start);
-    ++words.count;
-    lastEnd = i;
-  }
-  words.trimmed = line.substr(firstStart, lastEnd - firstStart);
-  return words;
-}
 
 std::string_view arrowFor(std::string_view keyword) {
   if (keyword == "line") return "";
@@ -129,12 +102,13 @@ std::optional<Notice> readListFile(std::string_view text, std::string_view listP
   // Editors on Windows often start UTF-8 files with a byte-order mark; it is not part of the
   // first line, which would otherwise lose its header.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  model.listText = text;
   if (!isValidUtf8(text)) {
     return Notice{"Encoding Error!", withForwardSlashes(listPath), "enconding is Not UTF-8"};
   }
   Section section = Section::kNone;
   for (size_t pos = 0; pos < text.size();) {
-    const LineWords words = splitLine(nextLine(text, pos));
+    const LineWords words = nextLineWords(text, pos);
     if (words.count == 0) continue;
     if (words.trimmed.size() <= 4 && countCodePoints(words.trimmed) < 2) continue;
     if (words.trimmed.front() != '#') {

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 namespace tovrel {
 namespace {
 
+// The model of `text`. Its fields point into the text, so a copy of each text read is kept
+// until the tests end.
 GraphModel read(std::string_view text) {
+  static std::deque<std::string> texts;
   GraphModel model;
-  const std::optional<Notice> notice = readListFile(text, "list.lst", model);
+  const std::optional<Notice> notice = readListFile(texts.emplace_back(text), "list.lst", model);
   EXPECT_FALSE(notice) << notice->title << " " << notice->issue;
   return model;
 }
@@ -26,26 +30,26 @@ TEST(ReaderTest, WorkedExample) {
       "p1 Person Hong_Gildong pages/hong.html\np2 Person Hong_Pan\n"
       "c1 Place Seoul null pictures/seoul.jpg 2\n#LINK\np2 p1 parentOf\np1 c1 bornIn\n#END\n");
   ASSERT_EQ(model.category.size(), 2u);
-  EXPECT_EQ(model.category[0].color, "red");
-  EXPECT_EQ(model.category[0].shape, "box");
-  EXPECT_EQ(model.category[1].color, "navy");
-  EXPECT_EQ(model.category[1].shape, "ellipse");
+  EXPECT_EQ(model.text(model.category[0].color), "red");
+  EXPECT_EQ(model.text(model.category[0].shape), "box");
+  EXPECT_EQ(model.text(model.category[1].color), "navy");
+  EXPECT_EQ(model.text(model.category[1].shape), "ellipse");
   ASSERT_EQ(model.relation.size(), 2u);
-  EXPECT_EQ(model.relation[0].alias, "birthplace");
-  EXPECT_EQ(model.relation[0].arrow, "to");
-  EXPECT_EQ(model.relation[0].option, "3");
-  EXPECT_EQ(model.relation[1].arrow, "sequence");
+  EXPECT_EQ(model.text(model.relation[0].alias), "birthplace");
+  EXPECT_EQ(model.text(model.relation[0].arrow), "to");
+  EXPECT_EQ(model.text(model.relation[0].option), "3");
+  EXPECT_EQ(model.text(model.relation[1].arrow), "sequence");
   ASSERT_EQ(model.nodes.size(), 3u);
-  EXPECT_EQ(model.nodes[0].url1, "pages/hong.html");
-  EXPECT_EQ(model.nodes[0].url3, "null");
-  EXPECT_EQ(model.nodes[1].url1, "null");
-  EXPECT_EQ(model.nodes[1].option, "1");
-  EXPECT_EQ(model.nodes[2].url3, "pictures/seoul.jpg");
-  EXPECT_EQ(model.nodes[2].option, "2");
+  EXPECT_EQ(model.text(model.nodes[0].url1), "pages/hong.html");
+  EXPECT_EQ(model.text(model.nodes[0].url3), "null");
+  EXPECT_EQ(model.text(model.nodes[1].url1), "null");
+  EXPECT_EQ(model.text(model.nodes[1].option), "1");
+  EXPECT_EQ(model.text(model.nodes[2].url3), "pictures/seoul.jpg");
+  EXPECT_EQ(model.text(model.nodes[2].option), "2");
   ASSERT_EQ(model.links.size(), 2u);
-  EXPECT_EQ(model.links[1].source, "p1");
-  EXPECT_EQ(model.links[1].target, "c1");
-  EXPECT_EQ(model.links[1].relation, "bornIn");
+  EXPECT_EQ(model.text(model.links[1].source), "p1");
+  EXPECT_EQ(model.text(model.links[1].target), "c1");
+  EXPECT_EQ(model.text(model.links[1].relation), "bornIn");
 }
 
 TEST(ReaderTest, HeaderNamesSectionByFirstWordFoundAfterFullUpperCasing) {
@@ -109,7 +113,7 @@ TEST(ReaderTest, Utf8ByteOrderMarkIsSkippedButNotElsewhere) {
   // Later in the file U+FEFF is an ordinary character: this line is data, not a header.
   const GraphModel model = read("#CLASS\n\xEF\xBB\xBF#NODE\n");
   ASSERT_EQ(model.category.size(), 1u);
-  EXPECT_EQ(model.category[0].name, "\xEF\xBB\xBF#NODE");
+  EXPECT_EQ(model.text(model.category[0].name), "\xEF\xBB\xBF#NODE");
 }
 
 TEST(ReaderTest, LineEndsAndWhiteSpace) {
@@ -118,12 +122,12 @@ TEST(ReaderTest, LineEndsAndWhiteSpace) {
       "C\xE2\x80\xA8green\xC2\x85\v\f\x1C\n D\xEF\xBB\xBF"
       "E\n");
   ASSERT_EQ(model.category.size(), 4u);
-  EXPECT_EQ(model.category[0].color, "red");
-  EXPECT_EQ(model.category[1].color, "blue");
-  EXPECT_EQ(model.category[2].name, "C");
-  EXPECT_EQ(model.category[2].color, "green");
-  EXPECT_EQ(model.category[2].shape, "ellipse");
-  EXPECT_EQ(model.category[3].name,
+  EXPECT_EQ(model.text(model.category[0].color), "red");
+  EXPECT_EQ(model.text(model.category[1].color), "blue");
+  EXPECT_EQ(model.text(model.category[2].name), "C");
+  EXPECT_EQ(model.text(model.category[2].color), "green");
+  EXPECT_EQ(model.text(model.category[2].shape), "ellipse");
+  EXPECT_EQ(model.text(model.category[3].name),
             "D\xEF\xBB\xBF"
             "E");  // U+FEFF is not white space
 }
@@ -134,28 +138,28 @@ TEST(ReaderTest, LinesSkippedOrIgnored) {
       "#END\nn3 A Three\n#Linked NODES\nn4 A Four\n#LINK\nn1 n2\nn1 n2 knows extra words\n");
   EXPECT_TRUE(model.category.empty());  // single characters are ignored
   ASSERT_EQ(model.nodes.size(), 2u);    // two-word NODE line skipped, END ignores data
-  EXPECT_EQ(model.nodes[0].id, "n2");
-  EXPECT_EQ(model.nodes[1].id, "n4");
+  EXPECT_EQ(model.text(model.nodes[0].id), "n2");
+  EXPECT_EQ(model.text(model.nodes[1].id), "n4");
   ASSERT_EQ(model.links.size(), 1u);
-  EXPECT_EQ(model.links[0].relation, "knows");
+  EXPECT_EQ(model.text(model.links[0].relation), "knows");
 }
 
 TEST(ReaderTest, SurplusWordsAreIgnoredAndNullKeepsAPlace) {
   const GraphModel model = read(
       "#CLASS\nP red box extra\n#RELATION\nr a both 2 extra\n#NODE\n"
       "n P L null pic.png 0 extra more\n");
-  EXPECT_EQ(model.category[0].shape, "box");
-  EXPECT_EQ(model.relation[0].option, "2");
-  EXPECT_EQ(model.nodes[0].url1, "null");
-  EXPECT_EQ(model.nodes[0].url3, "pic.png");
-  EXPECT_EQ(model.nodes[0].option, "0");
+  EXPECT_EQ(model.text(model.category[0].shape), "box");
+  EXPECT_EQ(model.text(model.relation[0].option), "2");
+  EXPECT_EQ(model.text(model.nodes[0].url1), "null");
+  EXPECT_EQ(model.text(model.nodes[0].url3), "pic.png");
+  EXPECT_EQ(model.text(model.nodes[0].option), "0");
 }
 
 TEST(ReaderTest, RelationDefaultsAndArrowKeywords) {
   const GraphModel model = read("#RELATION\nknows\n");
-  EXPECT_EQ(model.relation[0].alias, "null");
-  EXPECT_EQ(model.relation[0].arrow, "to");
-  EXPECT_EQ(model.relation[0].option, "1");
+  EXPECT_EQ(model.text(model.relation[0].alias), "null");
+  EXPECT_EQ(model.text(model.relation[0].arrow), "to");
+  EXPECT_EQ(model.text(model.relation[0].option), "1");
 
   const struct {
     const char* keyword;
@@ -179,9 +183,9 @@ TEST(ReaderTest, RelationDefaultsAndArrowKeywords) {
 
 TEST(ReaderTest, QuotesInDataBecomeAt) {
   const GraphModel model = read("#NODE\nk'1 P'x Kim's_house\n");
-  EXPECT_EQ(model.nodes[0].id, "k@1");
-  EXPECT_EQ(model.nodes[0].category, "P@x");
-  EXPECT_EQ(model.nodes[0].label, "Kim@s_house");
+  EXPECT_EQ(model.text(model.nodes[0].id), "k@1");
+  EXPECT_EQ(model.text(model.nodes[0].category), "P@x");
+  EXPECT_EQ(model.text(model.nodes[0].label), "Kim@s_house");
 }
 
 TEST(ReaderTest, EmptyFilesGiveEmptyModels) {

@@ -1,7 +1,16 @@
 #include "listfile/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tovrel {
 namespace {
+
+bool eightAsciiAt(std::string_view text, size_t i) {
+  uint64_t eight;
+  std::memcpy(&eight, text.data() + i, 8);
+  return (eight & 0x8080808080808080u) == 0;
+}
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -37,6 +46,11 @@ size_t validSequenceLength(std::string_view text, size_t i) {
 
 bool isValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    // Runs of ASCII, the bulk of most list files, are checked eight bytes at a time.
+    if (text.size() - i >= 8 && eightAsciiAt(text, i)) {
+      i += 8;
+      continue;
+    }
     const size_t length = validSequenceLength(text, i);
     if (length == 0) return false;
     i += length;

@@ -1,136 +1,175 @@
 #include "render/graph_statements.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
+#include "listfile/name_index.h"
 #include "render/script_text.h"
 #include "render/statement.h"
 
 namespace tovrel {
 namespace {
 
-// Lookup by name that finds the first entry of that name in list order.
-template <typename Entry>
-std::unordered_map<std::string_view, const Entry*> firstByName(const std::vector<Entry>& entries) {
-  std::unordered_map<std::string_view, const Entry*> byName;
-  byName.reserve(entries.size());
-  for (const Entry& entry : entries) byName.emplace(entry.name, &entry);
-  return byName;
-}
-
-std::string underlined(std::string_view label) {
-  std::string title = "<u>";
-  appendHtmlEscaped(title, label);
-  title += "</u>";
-  return title;
-}
-
-std::string pictureElement(std::string_view address) {
-  std::string title = "<img src=\"";
-  appendHtmlEscaped(title, address);
-  title += "\"/>";
-  return title;
-}
-
-std::string displayLabel(std::string_view label) {
-  std::string shown(label);
-  std::replace(shown.begin(), shown.end(), '_', ' ');
-  return shown;
-}
-
-void writeNode(PageStream& page, const NodeEntry& node, const ClassEntry& look) {
-  const bool linked = node.url1 != kNull;
+// Text buffers reused from statement to statement, so that a node costs no allocation.
+struct Scratch {
+  std::string label;
   std::string title;
-  if (linked) {
-    title = underlined(node.label);
+};
+
+std::string_view displayLabel(std::string_view label, std::string& scratch) {
+  if (label.find('_') == std::string_view::npos) return label;
+  scratch.assign(label);
+  std::replace(scratch.begin(), scratch.end(), '_', ' ');
+  return scratch;
+}
+
+// The tooltip, which the viewer shows as HTML: the label, underlined when the node has a web
+// address, or the node's picture.
+std::string_view nodeTitle(std::string_view label, bool linked, std::string_view picture,
+                           std::string& scratch) {
+  scratch.clear();
+  if (!picture.empty()) {
+    scratch += "<img src=\"";
+    appendHtmlEscaped(scratch, picture);
+    scratch += "\"/>";
+  } else if (linked) {
+    scratch += "<u>";
+    appendHtmlEscaped(scratch, label);
+    scratch += "</u>";
   } else {
-    appendHtmlEscaped(title, node.label);
+    if (!needsHtmlEscaping(label)) return label;
+    appendHtmlEscaped(scratch, label);
   }
+  return scratch;
+}
+
+// The lines of a node statement that draw it in its class's look, the same for every node of
+// the class and so written once per class.
+std::string classLook(const GraphModel& model, const ClassEntry& look) {
+  PageStream lines;
+  valueLine(lines, "\t\t\tshape: '", model.text(look.shape), "',");
+  fixedLine(lines, "\t\t\tcolor: {background: 'white',");
+  valueLine(lines, "\t\t\t\tborder: '", model.text(look.color), "'");
+  fixedLine(lines, "\t\t\t\t},");
+  return std::move(lines.buffer);
+}
+
+void writeNode(PageStream& page, const GraphModel& model, const NodeEntry& node,
+               std::string_view look, Scratch& scratch) {
+  const std::string_view url1 = model.text(node.url1), url3 = model.text(node.url3);
+  const std::string_view option = model.text(node.option);
+  const std::string_view label = model.text(node.label);
+  const bool linked = url1 != kNull;
   // Options "1" and "2" draw the picture itself. Option "0" keeps the class's look and shows
   // the picture as the tooltip; unknown options draw the picture with that tooltip.
   std::string_view pictureShape;  // empty: drawn in the class's look
-  if (node.url3 != kNull) {
-    if (node.option == "1") {
+  std::string_view pictureTitle;  // empty: the label is the tooltip
+  if (url3 != kNull) {
+    if (option == "1") {
       pictureShape = "image";
-    } else if (node.option == "2") {
+    } else if (option == "2") {
       pictureShape = "circularImage";
     } else {
-      if (node.option != "0") pictureShape = "image";
-      title = pictureElement(node.url3);
+      if (option != "0") pictureShape = "image";
+      pictureTitle = url3;
     }
   }
-  const std::string_view address = linked ? std::string_view(node.url1) : std::string_view();
 
   beginNodeStatement(page);
-  valueLine(page, "\t\t\tid: '", node.id, "',");
-  valueLine(page, "\t\t\tlabel: '", displayLabel(node.label), "',");
-  valueLine(page, "\t\t\ttitle: '", title, "',");
+  valueLine(page, "\t\t\tid: '", model.text(node.id), "',");
+  valueLine(page, "\t\t\tlabel: '", displayLabel(label, scratch.label), "',");
+  valueLine(page, "\t\t\ttitle: '", nodeTitle(label, linked, pictureTitle, scratch.title), "',");
   if (pictureShape.empty()) {
-    valueLine(page, "\t\t\tshape: '", look.shape, "',");
-    fixedLine(page, "\t\t\tcolor: {background: 'white',");
-    valueLine(page, "\t\t\t\tborder: '", look.color, "'");
-    fixedLine(page, "\t\t\t\t},");
+    fixedText(page, look);
   } else {
     valueLine(page, "\t\t\tshape: '", pictureShape, "',");
-    valueLine(page, "\t\t\timage: '", node.url3, "',");
+    valueLine(page, "\t\t\timage: '", url3, "',");
   }
-  valueLine(page, "\t\t\turl: '", address, "'");
+  valueLine(page, "\t\t\turl: '", linked ? url1 : std::string_view(), "'");
   endStatement(page);
 }
 
-void writeEdge(PageStream& page, const LinkEntry& link, const LinkInfo& info) {
-  beginEdgeStatement(page);
-  valueLine(page, "\t\t\tfrom: '", link.source, "',");
-  valueLine(page, "\t\t\tto: '", link.target, "',");
-  valueLine(page, "\t\t\tlabel: '", info.label, "',");
-  valueLine(page, "\t\t\ttitle: '", info.title, "',");
+// The lines of an edge statement after its ends, and the statement's end: the same for every
+// link of a relation, and so written once per relation.
+std::string edgeRest(const LinkInfo& info) {
+  PageStream lines;
+  valueLine(lines, "\t\t\tlabel: '", info.label, "',");
+  valueLine(lines, "\t\t\ttitle: '", info.title, "',");
   if (info.arrow == "sequence") {
-    fixedLine(page, "\t\t\tarrows: 'to',");
-    fixedLine(page, "\t\t\twidth: 8,");
-    fixedLine(page, "\t\t\tcolor: { color: 'orange', highlight: 'gold', opacity: 1.0 },");
-    fixedLine(page, "\t\t\tsmooth: {");
-    fixedLine(page, "\t\t\t\ttype: 'cubicBezier',");
-    fixedLine(page, "\t\t\t\tforceDirection: 'vertical',");
-    fixedLine(page, "\t\t\t\troundness: 0,");
-    fixedLine(page, "\t\t\t},");
+    fixedLine(lines, "\t\t\tarrows: 'to',");
+    fixedLine(lines, "\t\t\twidth: 8,");
+    fixedLine(lines, "\t\t\tcolor: { color: 'orange', highlight: 'gold', opacity: 1.0 },");
+    fixedLine(lines, "\t\t\tsmooth: {");
+    fixedLine(lines, "\t\t\t\ttype: 'cubicBezier',");
+    fixedLine(lines, "\t\t\t\tforceDirection: 'vertical',");
+    fixedLine(lines, "\t\t\t\troundness: 0,");
+    fixedLine(lines, "\t\t\t},");
   } else {
-    valueLine(page, "\t\t\tarrows: '", info.arrow, "',");
+    valueLine(lines, "\t\t\tarrows: '", info.arrow, "',");
   }
+  return std::move(lines.buffer);
+}
+
+void writeEdge(PageStream& page, const GraphModel& model, const LinkEntry& link,
+               std::string_view rest) {
+  beginEdgeStatement(page);
+  valueLine(page, "\t\t\tfrom: '", model.text(link.source), "',");
+  valueLine(page, "\t\t\tto: '", model.text(link.target), "',");
+  fixedText(page, rest);
   endStatement(page);
+}
+
+// For each entry that is the first of its name, what `make` gives for it; the texts of later
+// entries of the same name stay empty, as lookups never reach them.
+template <typename Entry, typename Make>
+std::vector<std::string> perFirstEntry(const NameIndex& index, const std::vector<Entry>& entries,
+                                       const Make& make) {
+  std::vector<std::string> texts(entries.size());
+  for (const NameIndex::Slot& slot : index.slots) {
+    if (slot.entry != 0) texts[slot.entry - 1] = make(entries[slot.entry - 1]);
+  }
+  return texts;
 }
 
 }  // namespace
 
-LinkInfo getLinkInfo(const RelationEntry& relation) {
-  LinkInfo info{{}, {}, relation.arrow};
-  const std::string& option = relation.option;
+LinkInfo getLinkInfo(const GraphModel& model, const RelationEntry& relation) {
+  const std::string_view name = model.text(relation.name), alias = model.text(relation.alias);
+  const std::string_view option = model.text(relation.option);
+  LinkInfo info{{}, {}, model.text(relation.arrow)};
   if (option == "0") {
-    appendHtmlEscaped(info.title, relation.name);
+    appendHtmlEscaped(info.title, name);
   } else if (option == "2") {
-    info.label = relation.alias;
-    appendHtmlEscaped(info.title, relation.name);
+    info.label = alias;
+    appendHtmlEscaped(info.title, name);
   } else if (option == "3") {
-    info.label = relation.name + "(" + relation.alias + ")";
-    appendHtmlEscaped(info.title, relation.name);
+    info.label.append(name).append("(").append(alias).append(")");
+    appendHtmlEscaped(info.title, name);
   } else {  // "1", and any code the list file invents
-    info.label = relation.name;
-    if (relation.alias != kNull) appendHtmlEscaped(info.title, relation.alias);
+    info.label = name;
+    if (alias != kNull) appendHtmlEscaped(info.title, alias);
   }
   return info;
 }
 
 void writeGraphStatements(PageStream& page, const GraphModel& model) {
-  const auto classes = firstByName(model.category);
-  for (const NodeEntry& node : model.nodes) writeNode(page, node, *classes.at(node.category));
-
-  // Each relation's label and title are worked out once, not once per link.
-  std::unordered_map<std::string_view, LinkInfo> relations;
-  relations.reserve(model.relation.size());
-  for (const RelationEntry& relation : model.relation) {
-    if (!relations.contains(relation.name)) relations.emplace(relation.name, getLinkInfo(relation));
+  const NameIndex classes = indexByName(model, model.category, &ClassEntry::name);
+  const std::vector<std::string> looks = perFirstEntry(
+      classes, model.category, [&](const ClassEntry& look) { return classLook(model, look); });
+  Scratch scratch;
+  for (const NodeEntry& node : model.nodes) {
+    const size_t look = findName(classes, model.text(node.category)) - 1;
+    writeNode(page, model, node, looks[look], scratch);
   }
-  for (const LinkEntry& link : model.links) writeEdge(page, link, relations.at(link.relation));
+
+  const NameIndex relations = indexByName(model, model.relation, &RelationEntry::name);
+  const std::vector<std::string> rests = perFirstEntry(
+      relations, model.relation,
+      [&](const RelationEntry& relation) { return edgeRest(getLinkInfo(model, relation)); });
+  for (const LinkEntry& link : model.links) {
+    const size_t relation = findName(relations, model.text(link.relation)) - 1;
+    writeEdge(page, model, link, rests[relation]);
+  }
 }
 
 }  // namespace tovrel

@@ -17,7 +17,7 @@ struct LinkInfo {
 };
 
 // The label and tooltip of a relation's edges, by its option code.
-LinkInfo getLinkInfo(const RelationEntry& relation);
+LinkInfo getLinkInfo(const GraphModel& model, const RelationEntry& relation);
 
 // Writes one node statement per node and then one edge statement per link, in file order.
 // The model must have passed validation: every class and relation named exists.

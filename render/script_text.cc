@@ -1,7 +1,20 @@
 #include "render/script_text.h"
 
+#include <cstdint>
+
 namespace tovrel {
 namespace {
+
+// The bytes that may need escaping in a script string. All others are copied in runs.
+struct SpecialBytes {
+  bool is[256];
+  constexpr SpecialBytes() : is() {
+    for (int c = 0; c < 0x20; ++c) is[c] = true;
+    is[0x7F] = is['\\'] = is['\''] = is['<'] = true;
+    is[0xE2] = true;  // lead byte of U+2028 and U+2029
+  }
+};
+constexpr SpecialBytes kScriptSpecial;
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerPrefix) {
   if (text.size() < lowerPrefix.size()) return false;
@@ -22,9 +35,8 @@ bool opensScriptMarkup(std::string_view rest) {
 
 void appendHexEscape(std::string& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\x";
-  out += kHex[c >> 4];
-  out += kHex[c & 0xF];
+  const char escape[] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+  out.append(escape, sizeof escape);
 }
 
 }  // namespace
@@ -33,50 +45,59 @@ void appendScriptString(std::string& out, std::string_view value) {
   size_t plainStart = 0;
   for (size_t i = 0; i < value.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
-    const bool special = c < 0x20 || c == 0x7F || c == '\\' || c == '\'' || c == '<' || c == 0xE2;
-    if (!special) continue;
+    if (!kScriptSpecial.is[c]) continue;
     // U+2028 and U+2029 are E2 80 A8 and E2 80 A9; other E2 sequences pass unchanged.
     const bool lineSeparator = c == 0xE2 && i + 2 < value.size() && value[i + 1] == '\x80' &&
                                (value[i + 2] == '\xA8' || value[i + 2] == '\xA9');
     if (c == 0xE2 && !lineSeparator) continue;
     if (c == '<' && !opensScriptMarkup(value.substr(i + 1))) continue;
 
-    out.append(value, plainStart, i - plainStart);
+    out.append(value.data() + plainStart, i - plainStart);
     if (lineSeparator) {
-      out += value[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      out.append(value[i + 2] == '\xA8' ? "\\u2028" : "\\u2029", 6);
       i += 2;
     } else if (c == '\\' || c == '\'') {
-      out += '\\';
-      out += static_cast<char>(c);
+      const char escape[] = {'\\', static_cast<char>(c)};
+      out.append(escape, 2);
     } else if (c == '<') {
-      out += "\\x3c";
+      out.append("\\x3c", 4);
     } else {
       appendHexEscape(out, c);
     }
     plainStart = i + 1;
   }
-  out.append(value, plainStart, std::string_view::npos);
+  out.append(value.data() + plainStart, value.size() - plainStart);
 }
 
 void appendHtmlEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
+  size_t plainStart = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string_view reference;
+    switch (text[i]) {
       case '&':
-        out += "&amp;";
+        reference = "&amp;";
         break;
       case '<':
-        out += "&lt;";
+        reference = "&lt;";
         break;
       case '>':
-        out += "&gt;";
+        reference = "&gt;";
         break;
       case '"':
-        out += "&quot;";
+        reference = "&quot;";
         break;
       default:
-        out += c;
+        continue;
     }
+    out.append(text.data() + plainStart, i - plainStart);
+    out.append(reference);
+    plainStart = i + 1;
   }
+  out.append(text.data() + plainStart, text.size() - plainStart);
+}
+
+bool needsHtmlEscaping(std::string_view text) {
+  return text.find_first_of("&<>\"") != std::string_view::npos;
 }
 
 }  // namespace tovrel

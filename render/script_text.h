@@ -16,6 +16,9 @@ void appendScriptString(std::string& out, std::string_view value);
 // inside a tooltip, which the viewer shows as HTML.
 void appendHtmlEscaped(std::string& out, std::string_view text);
 
+// False when `appendHtmlEscaped` would copy `text` unchanged.
+bool needsHtmlEscaping(std::string_view text);
+
 }  // namespace tovrel
 
 #endif  // TOVREL_RENDER_SCRIPT_TEXT_H_

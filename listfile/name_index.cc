@@ -1,0 +1,116 @@
+#include "listfile/name_index.h"
+
+#include <chrono>
+#include <cstring>
+#include <random>
+
+namespace tovrel {
+namespace {
+
+uint64_t mix(uint64_t x) {
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93u;
+  x ^= x >> 32;
+  return x;
+}
+
+uint64_t newHashSeed() {
+  static const uint64_t base =
+      (uint64_t{std::random_device{}()} << 32) ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  static uint64_t counter = 0;
+  return mix(base + ++counter * 0x9E3779B97F4A7C15u);
+}
+
+void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;  // a hint only; other compilers go without it
+#endif
+}
+
+uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+uint64_t headOf(std::string_view name) {
+  uint64_t head = 0;
+  std::memcpy(&head, name.data(), name.size() < 8 ? name.size() : 8);
+  return head;
+}
+
+bool holds(const NameIndex& index, const NameIndex::Slot& slot, std::string_view name, uint32_t tag,
+           uint64_t head) {
+  if (slot.tag != tag || slot.name.size != name.size() || slot.head != head) return false;
+  if (name.size() <= 8) return true;
+  const std::string_view held = index.model->text(slot.name);
+  return std::memcmp(held.data() + 8, name.data() + 8, name.size() - 8) == 0;
+}
+
+// The position of the slot that holds `name`, or of the empty slot where it would go.
+size_t slotFor(const NameIndex& index, std::string_view name, uint64_t hash) {
+  const uint32_t tag = tagOf(hash);
+  const uint64_t head = headOf(name);
+  const size_t mask = index.slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameIndex::Slot& slot = index.slots[i];
+    if (slot.entry == 0 || holds(index, slot, name, tag, head)) return i;
+  }
+}
+
+}  // namespace
+
+uint64_t hashName(std::string_view name, uint64_t seed) {
+  const char* bytes = name.data();
+  size_t left = name.size();
+  uint64_t hash = mix(seed ^ (left * 0x9E3779B97F4A7C15u));
+  for (; left >= 8; left -= 8, bytes += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = mix(hash ^ word);
+  }
+  uint64_t tail = 0;
+  if (left != 0) std::memcpy(&tail, bytes, left);
+  return mix(hash ^ tail);
+}
+
+NameIndex emptyIndex(const GraphModel& model, size_t count) {
+  NameIndex index;
+  index.model = &model;
+  index.seed = newHashSeed();
+  size_t capacity = 8;
+  while (capacity < 2 * count) capacity *= 2;
+  index.slots.resize(capacity);
+  return index;
+}
+
+bool addName(NameIndex& index, TextSpan name, size_t entry) {
+  return addHashedName(index, name, entry, hashName(index.model->text(name), index.seed));
+}
+
+bool addHashedName(NameIndex& index, TextSpan name, size_t entry, uint64_t hash) {
+  const std::string_view text = index.model->text(name);
+  NameIndex::Slot& slot = index.slots[slotFor(index, text, hash)];
+  if (slot.entry != 0) return false;
+  // Fewer than 2^32 entries: more would need hundreds of gigabytes for the model first.
+  slot = {name, tagOf(hash), static_cast<uint32_t>(entry + 1), headOf(text)};
+  return true;
+}
+
+size_t findName(const NameIndex& index, std::string_view name) {
+  return findHashedName(index, name, hashName(name, index.seed));
+}
+
+void prefetchSlot(const NameIndex& index, uint64_t hash) {
+  prefetch(&index.slots[hash & (index.slots.size() - 1)]);
+}
+
+void prefetchName(const NameIndex& index, uint64_t hash) {
+  const NameIndex::Slot& slot = index.slots[hash & (index.slots.size() - 1)];
+  if (slot.entry != 0 && slot.name.size > 8) prefetch(index.model->text(slot.name).data() + 8);
+}
+
+size_t findHashedName(const NameIndex& index, std::string_view name, uint64_t hash) {
+  return index.slots[slotFor(index, name, hash)].entry;
+}
+
+}  // namespace tovrel

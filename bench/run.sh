@@ -90,6 +90,7 @@ for nodes in "${sizes[@]}"; do
   base=$data/big_${nodes}_${links}
   runs=$([ "$nodes" -ge "$big" ] && echo "$big_runs" || echo "$timed_runs")
   list=$base.lst page=$base.htm copy=$base.copy.htm dot=$base.dot nop_out=$base.nop.dot
+  started=$SECONDS
   echo
   echo "== $nodes nodes, $links links"
 
@@ -144,6 +145,7 @@ nop=$nop_mode
 runs=$runs
 EOF
   rm -f "$copy" "$nop_out"
+  echo "$nodes nodes took $((SECONDS - started)) s"
 done
 
 version=$(git rev-parse --short HEAD 2>/dev/null || echo "an unknown commit")

@@ -14,7 +14,8 @@
 # Timings are medians of 5 hyperfine runs after a warm-up (3 from 1,000,000 nodes up); peak
 # memory is the largest of 3 runs under GNU time.
 # BUILD_DIR (default build-release) holds the Release build of tovrel2. The list files and
-# DOT files stay in build/bench/ and are written again only when their generator changes.
+# DOT files stay in build/bench/ and are written again only when their generator changes;
+# the pages and the other outputs are removed once their size is measured.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -144,7 +145,7 @@ peak_kib=${peaks[*]}
 nop=$nop_mode
 runs=$runs
 EOF
-  rm -f "$copy" "$nop_out"
+  rm -f "$page" "$copy" "$nop_out"
   echo "$nodes nodes took $((SECONDS - started)) s"
 done
 

@@ -3,9 +3,11 @@
 
 Usage: make_big_list.py N_NODES N_LINKS OUT
 
-The file has a few classes and relations (every arrow style, every label option), N_NODES
+The file has a few classes and relations (every arrow keyword, every label option), N_NODES
 nodes and N_LINKS links between existing nodes. Nodes mix plain ones, ones with a web address
-and ones with a picture under each picture option; labels alternate between ASCII and Korean.
+(some with a query string) and ones with a picture under each picture option, the default
+one included; each kind has ASCII and Korean labels, and the plain nodes are separated by
+the ideographic space, as Korean input methods type it.
 The same arguments always give the same file.
 """
 
@@ -28,6 +30,8 @@ RELATIONS = [
     "worksAt employer line 2",
     "near null moving-arrows 1",
     "owns 소유 inverse 0",
+    "memberOf 소속 arrow 2",
+    "follows null SEQUENCE 1",
 ]
 RELATION_NAMES = [line.split()[0] for line in RELATIONS]
 
@@ -41,16 +45,20 @@ def korean_label(i):
 def node_line(i):
     node_id = "n%d" % i
     category = CLASS_NAMES[i % len(CLASS_NAMES)]
-    label = korean_label(i) if i % 2 else "Node_number_%d" % i
+    label = korean_label(i) if (i // 6) % 2 else "Node_number_%d" % i
     kind = i % 6
-    if kind == 0:  # web address
-        return "%s %s %s https://example.org/pages/%d.html" % (node_id, category, label, i)
-    if kind in (1, 2, 3):  # picture, drawn by option 0, 1 or 2
+    if kind == 0:  # web address, every other one with a query string
+        if i % 12:
+            return "%s %s %s https://example.org/pages/%d.html" % (node_id, category, label, i)
+        return "%s %s %s https://example.org/find?q=%d&lang=ko" % (node_id, category, label, i)
+    if kind == 2:  # picture under the default option
+        return "%s %s %s null pictures/%d.jpg" % (node_id, category, label, i)
+    if kind in (1, 3):  # picture, drawn by option 0 or 2
         return "%s %s %s null pictures/%d.jpg %d" % (node_id, category, label, i, kind - 1)
     if kind == 4:  # web address and picture
         return "%s\t%s\t%s\thttps://example.org/%d\tpictures/%d.png\t2" % (
             node_id, category, label, i, i)
-    return "%s %s %s" % (node_id, category, label)
+    return "\u3000".join((node_id, category, label))
 
 
 def main():

@@ -24,20 +24,23 @@ struct ByteKinds {
 };
 constexpr ByteKinds kKinds;
 
-ByteKind kindAt(std::string_view text, size_t pos) {
-  return kKinds.of[static_cast<unsigned char>(text[pos])];
+// The length of the white-space character at `at`, whose lead byte may start one; 0 if it
+// is not white space.
+size_t spaceLengthAt(const unsigned char* at, const unsigned char* end) {
+  return whiteSpaceLength(
+      std::string_view(reinterpret_cast<const char*>(at), static_cast<size_t>(end - at)));
 }
 
-// Moves `pos` over white space; returns false at a line end or the end of the text.
-bool skipSpace(std::string_view text, size_t& pos) {
-  while (pos < text.size()) {
-    switch (kindAt(text, pos)) {
+// Moves `at` over white space; returns false at a line end or the end of the text.
+bool skipSpace(const unsigned char*& at, const unsigned char* end) {
+  while (at != end) {
+    switch (kKinds.of[*at]) {
       case kSpace:
-        ++pos;
+        ++at;
         break;
       case kMaybeSpace:
-        if (const size_t length = whiteSpaceLength(text.substr(pos)); length != 0) {
-          pos += length;
+        if (const size_t length = spaceLengthAt(at, end); length != 0) {
+          at += length;
           break;
         }
         return true;
@@ -50,24 +53,18 @@ bool skipSpace(std::string_view text, size_t& pos) {
   return false;
 }
 
-// Moves `pos` to the end of the word that starts there.
-void skipWord(std::string_view text, size_t& pos, bool& hasQuote) {
-  while (pos < text.size()) {
-    switch (kindAt(text, pos)) {
-      case kWord:
-        ++pos;
-        break;
-      case kQuote:
-        hasQuote = true;
-        ++pos;
-        break;
-      case kMaybeSpace:
-        if (whiteSpaceLength(text.substr(pos)) != 0) return;
-        ++pos;
-        break;
-      default:
-        return;
+// Moves `at` to the end of the word that starts there.
+void skipWord(const unsigned char*& at, const unsigned char* end, bool& hasQuote) {
+  for (;;) {
+    while (at != end && kKinds.of[*at] == kWord) ++at;
+    if (at == end) return;
+    const ByteKind kind = kKinds.of[*at];
+    if (kind == kQuote) {
+      hasQuote = true;
+    } else if (kind != kMaybeSpace || spaceLengthAt(at, end) != 0) {
+      return;
     }
+    ++at;
   }
 }
 
@@ -75,16 +72,22 @@ void skipWord(std::string_view text, size_t& pos, bool& hasQuote) {
 
 LineWords nextLineWords(std::string_view text, size_t& pos) {
   LineWords words;
-  size_t firstStart = pos, lastEnd = pos;
-  while (skipSpace(text, pos)) {
-    const size_t start = pos;
-    skipWord(text, pos, words.hasQuote);
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = begin + text.size();
+  const unsigned char* at = begin + pos;
+  const unsigned char *firstStart = at, *lastEnd = at;
+  while (skipSpace(at, end)) {
+    const unsigned char* start = at;
+    skipWord(at, end, words.hasQuote);
     if (words.count == 0) firstStart = start;
-    if (words.count < words.word.size()) words.word[words.count] = text.substr(start, pos - start);
+    if (words.count < words.word.size()) {
+      words.word[words.count] = text.substr(start - begin, at - start);
+    }
     ++words.count;
-    lastEnd = pos;
+    lastEnd = at;
   }
-  words.trimmed = text.substr(firstStart, lastEnd - firstStart);
+  words.trimmed = text.substr(firstStart - begin, lastEnd - firstStart);
+  pos = at - begin;
   if (pos < text.size()) {
     pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
   }

@@ -7,19 +7,12 @@
 namespace tovrel {
 namespace {
 
-uint64_t mix(uint64_t x) {
-  x ^= x >> 32;
-  x *= 0xD6E8FEB86659FD93u;
-  x ^= x >> 32;
-  return x;
-}
-
 uint64_t newHashSeed() {
   static const uint64_t base =
       (uint64_t{std::random_device{}()} << 32) ^
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   static uint64_t counter = 0;
-  return mix(base + ++counter * 0x9E3779B97F4A7C15u);
+  return mixHash(base + ++counter * 0x9E3779B97F4A7C15u);
 }
 
 void prefetch(const void* address) {
@@ -58,20 +51,6 @@ size_t slotFor(const NameIndex& index, std::string_view name, uint64_t hash) {
 }
 
 }  // namespace
-
-uint64_t hashName(std::string_view name, uint64_t seed) {
-  const char* bytes = name.data();
-  size_t left = name.size();
-  uint64_t hash = mix(seed ^ (left * 0x9E3779B97F4A7C15u));
-  for (; left >= 8; left -= 8, bytes += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = mix(hash ^ word);
-  }
-  uint64_t tail = 0;
-  if (left != 0) std::memcpy(&tail, bytes, left);
-  return mix(hash ^ tail);
-}
 
 NameIndex emptyIndex(const GraphModel& model, size_t count) {
   NameIndex index;

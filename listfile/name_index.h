@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +27,38 @@ struct NameIndex {
   uint64_t seed = 0;        // of the hash, new for each index so no file collides on purpose
 };
 
-uint64_t hashName(std::string_view name, uint64_t seed);
+// A bijective scramble of 64 bits.
+inline uint64_t mixHash(uint64_t x) {
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93u;
+  x ^= x >> 32;
+  return x;
+}
+
+// Names are mostly a few bytes long: the hash reads them in at most two loads of eight,
+// four or one bytes each, overlapping where the name is shorter than the loads.
+inline uint64_t hashName(std::string_view name, uint64_t seed) {
+  const auto load = [&](size_t at, size_t width) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, width);
+    return word;
+  };
+  const size_t size = name.size();
+  uint64_t hash = mixHash(seed ^ (size * 0x9E3779B97F4A7C15u));
+  size_t at = 0;
+  for (; size - at > 16; at += 8) hash = mixHash(hash ^ load(at, 8));
+  const size_t left = size - at;
+  uint64_t first, last;
+  if (left >= 8) {
+    first = load(at, 8), last = load(size - 8, 8);
+  } else if (left >= 4) {
+    first = load(at, 4), last = load(size - 4, 4);
+  } else {
+    first = left == 0 ? 0 : load(at, 1) | load(at + left / 2, 1) << 8 | load(size - 1, 1) << 16;
+    last = 0;
+  }
+  return mixHash(mixHash(hash ^ first) ^ last);
+}
 
 // An empty index with room for `count` names.
 NameIndex emptyIndex(const GraphModel& model, size_t count);

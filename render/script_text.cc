@@ -1,6 +1,7 @@
 #include "render/script_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tovrel {
 namespace {
@@ -15,6 +16,29 @@ struct SpecialBytes {
   }
 };
 constexpr SpecialBytes kScriptSpecial;
+
+// True when some byte of `eight` is below 0x20, or is 0x7F, "\\", "'", "<" or 0xE2: a
+// test of eight bytes at once, as values that need no escaping are the usual ones.
+bool mayHoldSpecial(uint64_t eight) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const auto hasZero = [&](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const auto hasByte = [&](unsigned char c) { return hasZero(eight ^ (kOnes * c)); };
+  const uint64_t below20 = (eight - kOnes * 0x20) & ~eight & kHigh;
+  return (below20 | hasByte(0x7F) | hasByte('\\') | hasByte('\'') | hasByte('<') | hasByte(0xE2)) !=
+         0;
+}
+
+bool needsScriptEscaping(std::string_view value) {
+  size_t i = 0;
+  for (; i + 8 <= value.size(); i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, value.data() + i, 8);
+    if (mayHoldSpecial(eight)) return true;
+  }
+  uint64_t rest = 0x6161616161616161u;  // padded with "a", which needs nothing
+  std::memcpy(&rest, value.data() + i, value.size() - i);
+  return mayHoldSpecial(rest);
+}
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerPrefix) {
   if (text.size() < lowerPrefix.size()) return false;
@@ -42,6 +66,10 @@ void appendHexEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 void appendScriptString(std::string& out, std::string_view value) {
+  if (!needsScriptEscaping(value)) {
+    out.append(value);
+    return;
+  }
   size_t plainStart = 0;
   for (size_t i = 0; i < value.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(value[i]);

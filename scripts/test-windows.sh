@@ -20,10 +20,13 @@ export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRI
 work=$(mktemp -d)
 # Wine's server outlives the programs; stop ours before removing what it may hold open.
 trap 'timeout 30 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+# One server for the whole run: otherwise each program waits for the last one's to go. A
+# server left by an interrupted run would keep it from starting.
+mkdir -p "$WINEPREFIX"
+timeout 30 "$wineserver" -k 2>/dev/null || true
+"$wineserver" -p
 # Each Wine run is bounded, so that a stuck Wine cannot hold up CI.
 [ -f "$WINEPREFIX/system.reg" ] || timeout 300 "$wine" wineboot --init
-# One server for the whole run: otherwise each program waits for the last one's to go.
-"$wineserver" -p
 timeout 60 "$wine" cmd /c exit
 
 echo "== Unit and program tests under Wine"

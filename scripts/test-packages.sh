@@ -25,10 +25,11 @@ check_conversion() {
   local prefix=$1 run
   run=$(mktemp -d "$work/run.XXXXXX")
   cp "$prefix/share/doc/tovrel/examples/family.lst" "$run/"
-  "$prefix/bin/tovrel2" "$run/family.lst" && cmp -s "$run/family.htm" "$root/tests/golden/family2.htm"
+  "$prefix/bin/tovrel2" "$run/family.lst" &&
+    cmp -s "$run/family.htm" "$root/tests/golden/family2.htm"
 }
-installed_files=(bin/tovrel1 bin/tovrel2 share/doc/tovrel/README.md share/doc/tovrel/docs/screenshot.png
-  share/doc/tovrel/examples/family.lst share/doc/tovrel/examples/showcase.lst
+installed_files=(bin/tovrel1 bin/tovrel2 share/doc/tovrel/README.md
+  share/doc/tovrel/docs/screenshot.png share/doc/tovrel/examples/family.lst share/doc/tovrel/examples/showcase.lst
   share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html)
 
 echo "== cmake --install"

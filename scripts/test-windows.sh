@@ -1,41 +1,46 @@
 #!/usr/bin/env bash
-# Builds the Windows programs with MinGW-w64 and runs them under Wine: a Korean list file
-# name given with backslashes, a page replaced in place, and a list file whose page is
-# itself by the file system's case-insensitive test. Installs both tools on Debian.
+# Cross-builds the Windows programs and their tests with MinGW-w64 into build-windows/, runs
+# the unit tests and the Windows program tests under Wine with CTest, runs the programs from
+# this side on a Korean list file name given with backslashes, then makes the .zip package
+# and checks what it holds: both programs, needing no DLL beyond Windows' own, that convert
+# the example to the Linux build's page. Installs the tools on Debian.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-
-missing=()
-for package in g++-mingw-w64-x86-64-posix wine64; do
-  [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" = 'install ok installed' ] ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip
 
 build=$root/build-windows
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVREL_BUILD_TESTS=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
-cmake --build "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+nice cmake --build "$build" -j2
 
+# The same Wine set-up as CTest's (CMAKE_CROSSCOMPILING_EMULATOR in cmake/mingw-w64.cmake).
+wine=$(sed -n 's/^TOVREL_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
+wineserver=$(dirname "$wine")/wineserver
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES=winedbg.exe=d
 work=$(mktemp -d)
-export WINEDEBUG=-all WINEPREFIX=$work/prefix
-# A first start prepares the prefix; the time limit keeps a stuck Wine from holding up CI.
-wine=(timeout 300 /usr/lib/wine/wine64)
-# Wine's server outlives the programs by a few seconds; stop ours before removing its prefix.
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/maps.v2"
+# Wine's server outlives the programs; stop ours before removing what it may hold open.
+trap 'timeout 30 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+# One server for the whole run: otherwise each program waits for the last one's to go. A
+# server left by an interrupted run would keep it from starting.
+mkdir -p "$WINEPREFIX"
+timeout 30 "$wineserver" -k 2>/dev/null || true
+"$wineserver" -p
+# Each Wine run is bounded, so that a stuck Wine cannot hold up CI.
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 "$wine" wineboot --init
+timeout 60 "$wine" cmd /c exit
+
+echo "== Unit and program tests under Wine"
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 120
+
+echo "== Windows programs run from Linux, and the .zip package"
+wine=(timeout 120 "$wine")
 passed=0
 failed=0
 check() {
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $*"; fi
 }
 
+mkdir -p "$work/maps.v2"
 list="$work/maps.v2/가족.목록.lst"
 cp "$root/examples/family.lst" "$list"
 echo 'old page' >"$work/maps.v2/가족.htm"
@@ -52,6 +57,29 @@ check [ "$status" -eq 1 ]
 check grep -q "^tovrel2: list file is its own page: 'maps.v2\\\\own.HTM': " "$work/err"
 check cmp -s "$work/maps.v2/own.HTM" "$root/examples/family.lst"
 check [ -z "$(find "$work/maps.v2" -name '*.tmp')" ]
+
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip=$(ls "$build"/packages/tovrel-*-windows-x64.zip)
+unzip -Z1 "$zip" | sed 's|^[^/]*/||' | sort >"$work/zip-content"
+for file in tovrel1.exe tovrel2.exe README.md docs/screenshot.png examples/family.lst \
+  examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html; do
+  check grep -qx "$file" "$work/zip-content"
+done
+check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^README.md$' -e '^tovrel[12].exe$' \
+  "$work/zip-content")" ]
+# Unpacked where a user might: a folder with Korean letters, a space and an apostrophe.
+unpacked="$work/내 프로그램's 폴더"
+mkdir -p "$unpacked"
+unzip -q "$zip" -d "$unpacked"
+unpacked=$(echo "$unpacked"/tovrel-*)
+for program in tovrel1 tovrel2; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$unpacked/$program.exe" | sed -n 's/^\tDLL Name: //p')
+  echo "$program.exe needs: $(echo $dlls)"
+  check [ -z "$(echo "$dlls" | grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32)\.dll$')" ]
+done
+check "${wine[@]}" "$unpacked/tovrel2.exe" "Z:${unpacked//\//\\}\\examples\\family.lst"
+check cmp -s "$unpacked/examples/family.htm" "$root/tests/golden/family2.htm"
+echo "package: $(basename "$zip"), $(stat -c %s "$zip") bytes"
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -2,8 +2,8 @@
 # Every test on a fresh machine: installs what is needed, then runs the unit and program
 # tests in a Release build, compares both programs with an independent converter on random
 # list files, runs the tests again under AddressSanitizer and UBSan, checks formatting,
-# fuzzes the whole conversion for 100,000 runs, runs the Windows build under Wine, and runs
-# the browser tests in headless Chromium.
+# fuzzes the whole conversion for 100,000 runs, runs the Windows build under Wine, checks the
+# packages, and runs the browser tests in headless Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -44,6 +44,9 @@ build-fuzz/list_file_fuzzer -runs=100000 -max_len=4096 build-fuzz/corpus tests/f
 
 echo "== Windows programs under Wine"
 scripts/test-windows.sh
+
+echo "== Packages"
+scripts/test-packages.sh
 
 echo "== Browser tests"
 scripts/test-browser.sh

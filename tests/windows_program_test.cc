@@ -1,0 +1,359 @@
+// Runs the Windows programs through CreateProcessW on list files in folders whose names hold
+// Korean letters, spaces and apostrophes, given with either separator, on drive C: and on the
+// build's own drive (Z: under Wine, which maps it to /). Checks the pages against the golden
+// copies made on Linux, and the file faults against their one-line messages.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fromUtf8(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A path the build wrote down. A cross-build names its own files by their Unix paths, which
+// Wine shows on drive Z:.
+fs::path builtPath(std::string_view path) {
+  return fromUtf8(path.starts_with('/') ? "Z:" + std::string(path) : std::string(path));
+}
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* familyGolden;
+};
+
+const Program kPrograms[] = {
+    {"tovrel1", TOVREL1_PATH, "family1.htm"},
+    {"tovrel2", TOVREL2_PATH, "family2.htm"},
+};
+const Program& kSecondEdition = kPrograms[1];
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string golden(const char* name) {
+  return readFile(builtPath(TOVREL_SOURCE_DIR) / "tests/golden" / name);
+}
+
+std::string familyList() { return readFile(builtPath(TOVREL_SOURCE_DIR) / "examples/family.lst"); }
+
+// Everything under a folder: each file's bytes or "<folder>", by relative UTF-8 name.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = utf8(entry.path().lexically_relative(dir));
+    entries[name] = entry.is_directory() ? "<folder>" : readFile(entry.path());
+  }
+  return entries;
+}
+
+// One argument as the C run-time and CommandLineToArgvW split the command line: backslashes
+// count only where they come before a quote.
+std::wstring quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+HANDLE inheritableFile(const fs::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+struct RunResult {
+  DWORD status = ~0u;  // exit status, ~0 when the program could not be started
+  std::string out;
+  std::string err;
+};
+
+const std::string kOldPage = "<html>the page of an earlier run</html>\n";
+
+// Each test gets an empty folder `dir_` on drive C: and another, `builtDir_`, beside the
+// build. The programs run with `dir_` as working folder; their output is caught outside it.
+class WindowsProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string unique = std::string(test->test_suite_name()) + "." + test->name() + "." +
+                         std::to_string(GetCurrentProcessId());
+    std::replace(unique.begin(), unique.end(), '/', '_');  // parameterized names hold "/"
+    root_ = fs::temp_directory_path() / fromUtf8(unique);
+    builtRoot_ = builtPath(TOVREL_WORK_DIR) / fromUtf8(unique);
+    dir_ = root_ / fromUtf8("지도 모음's");
+    builtDir_ = builtRoot_ / fromUtf8("지도 모음's");
+    fs::remove_all(root_);
+    fs::remove_all(builtRoot_);
+    fs::create_directories(dir_);
+    fs::create_directories(builtDir_);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    fs::remove_all(builtRoot_, ignored);
+  }
+
+  RunResult run(const Program& program, const std::vector<std::string>& arguments) {
+    std::wstring commandLine = quoted(builtPath(program.path).wstring());
+    for (const std::string& argument : arguments) {
+      commandLine += L" " + quoted(fromUtf8(argument).wstring());
+    }
+    const fs::path out = root_ / "stdout", err = root_ / "stderr";
+    RunResult result;
+    HANDLE input = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE output = inheritableFile(out, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE error = inheritableFile(err, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       dir_.c_str(), &startup, &process)) {
+      WaitForSingleObject(process.hProcess, INFINITE);
+      GetExitCodeProcess(process.hProcess, &result.status);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    } else {
+      ADD_FAILURE() << "cannot start " << program.path << ": error " << GetLastError();
+    }
+    for (HANDLE handle : {input, output, error}) CloseHandle(handle);
+    result.out = readFile(out);
+    result.err = readFile(err);
+    return result;
+  }
+
+  fs::path root_;
+  fs::path builtRoot_;
+  fs::path dir_;
+  fs::path builtDir_;
+};
+
+void expectQuietSuccess(const RunResult& result) {
+  EXPECT_EQ(result.status, 0u);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+// The argument in every form a Windows user may give it; the page is the Linux build's, byte
+// for byte, under the list file's name up to its first ".".
+TEST_F(WindowsProgramTest, PagesMatchLinuxGoldenCopies) {
+  enum Folder { kDriveC, kBuildDrive, kRelative };
+  struct Case {
+    Folder folder;
+    const char* list;  // "\" separated, below the folder
+    const char* page;
+    bool forwardSlashes;
+  };
+  const Case cases[] = {
+      {kDriveC, "홍 씨's\\가족 목록.lst", "홍 씨's\\가족 목록.htm", false},
+      {kDriveC, "홍 씨's\\가족 목록.lst", "홍 씨's\\가족 목록.htm", true},
+      {kBuildDrive, "홍 씨's\\가족.old.lst", "홍 씨's\\가족.htm", false},
+      {kBuildDrive, "홍 씨's\\가족", "홍 씨's\\가족.htm", true},
+      {kRelative, "가족 목록.lst", "가족 목록.htm", false},
+      {kRelative, ".\\sub.d\\family", "sub.d\\family.htm", false},
+      {kRelative, "sub.d/family.lst", "sub.d\\family.htm", false},
+  };
+  for (const Program& program : kPrograms) {
+    for (const Case& c : cases) {
+      const fs::path folder = c.folder == kBuildDrive ? builtDir_ : dir_;
+      std::string argument = utf8(folder) + "\\" + c.list;
+      if (c.folder == kRelative) argument = c.list;
+      if (c.forwardSlashes) std::replace(argument.begin(), argument.end(), '\\', '/');
+      SCOPED_TRACE(std::string(program.name) + " " + argument);
+      fs::remove_all(folder);
+      fs::create_directories((folder / fromUtf8(c.list)).parent_path());
+      writeFile(folder / fromUtf8(c.list), familyList());
+
+      expectQuietSuccess(run(program, {argument}));
+      EXPECT_EQ(readFile(folder / fromUtf8(c.page)), golden(program.familyGolden));
+      size_t files = 0;
+      for (const auto& [name, content] : snapshot(folder)) files += content != "<folder>";
+      EXPECT_EQ(files, 2u);  // the list file and the page, no temporary file
+    }
+  }
+}
+
+TEST_F(WindowsProgramTest, ConversionReplacesEarlierPage) {
+  writeFile(dir_ / "family.lst", familyList());
+  writeFile(dir_ / "family.htm", std::string(100000, 'x'));
+  expectQuietSuccess(run(kSecondEdition, {utf8(dir_ / "family.lst")}));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(kSecondEdition.familyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 2u);
+}
+
+TEST_F(WindowsProgramTest, OnlyFirstArgumentCounts) {
+  writeFile(dir_ / "family.lst", familyList());
+  expectQuietSuccess(run(kSecondEdition, {}));
+  EXPECT_EQ(snapshot(dir_).size(), 1u);
+  expectQuietSuccess(run(kSecondEdition, {"family.lst", "other.lst"}));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(kSecondEdition.familyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 2u);
+}
+
+// A list file that is not UTF-8 gives the notice graph, which shows the path with "/".
+TEST_F(WindowsProgramTest, NoticeGraphShowsPathWithForwardSlashes) {
+  writeFile(dir_ / fromUtf8("옛 목록.lst"), "#NODE\np1 Person Caf\xE9\n");
+  const std::string argument = utf8(dir_) + "\\옛 목록.lst";
+  expectQuietSuccess(run(kSecondEdition, {argument}));
+  const std::string page = readFile(dir_ / fromUtf8("옛 목록.htm"));
+  EXPECT_NE(page.find("label: 'Encoding Error!',"), std::string::npos);
+  std::string shown;  // as the page's script holds it: "/" for "\\", quotes escaped
+  for (const char c : argument) shown += c == '\\' ? "/" : c == '\'' ? "\\'" : std::string(1, c);
+  EXPECT_NE(page.find("\t\t\tlabel: '" + shown + "',\n"), std::string::npos) << shown;
+}
+
+// A fault that stops the run: how to make it in the folder, and the message it must give.
+struct FileFault {
+  const char* name;
+  const char* what;
+  // Prepares `dir` and returns the list file argument and the path the message names, both
+  // as the user wrote them.
+  std::function<std::pair<std::string, std::string>(const fs::path& dir)> prepare;
+};
+
+void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
+
+const FileFault kFileFaults[] = {
+    {"ListMissing", "cannot read list file",
+     [](const fs::path& dir) {
+       writeFile(dir / "family.htm", kOldPage);
+       const std::string list = utf8(dir) + "\\없는 목록.lst";
+       return std::pair{list, list};
+     }},
+    {"ListIsFolder", "cannot read list file",
+     [](const fs::path& dir) {
+       fs::create_directory(dir / fromUtf8("목록.lst"));
+       writeFile(dir / fromUtf8("목록.htm"), kOldPage);
+       const std::string list = utf8(dir) + "\\목록.lst";
+       return std::pair{list, list};
+     }},
+    {"PageIsFolder", "cannot replace page",
+     [](const fs::path& dir) {
+       writeFile(dir / fromUtf8("가족.lst"), familyList());
+       fs::create_directory(dir / fromUtf8("가족.htm"));
+       writeFile(dir / fromUtf8("가족.htm/index.htm"), kOldPage);
+       return std::pair{utf8(dir) + "\\가족.lst", utf8(dir) + "\\가족.htm"};
+     }},
+    {"ListIsItsPage", "list file is its own page",
+     [](const fs::path& dir) {
+       writeFile(dir / fromUtf8("가족.htm"), familyList());
+       const std::string list = utf8(dir) + "\\가족.htm";
+       return std::pair{list, list};
+     }},
+    // The file system ignores letter case, so family.HTM's page family.htm is itself.
+    {"ListIsItsPageInOtherCase", "list file is its own page",
+     [](const fs::path& dir) {
+       writeFile(dir / "family.HTM", familyList());
+       const std::string list = utf8(dir) + "/family.HTM";
+       return std::pair{list, list};
+     }},
+    {"ListIsItsPageRelative", "list file is its own page",
+     [](const fs::path& dir) {
+       writeFile(dir / "family.HTM", familyList());
+       return std::pair{"family.HTM", "family.HTM"};
+     }},
+};
+
+class WindowsFileFaultTest : public WindowsProgramTest,
+                             public testing::WithParamInterface<std::tuple<FileFault, Program>> {};
+
+// The run ends with status 1 and one UTF-8 line naming the fault and the path as given, and
+// leaves the folder as it was. The line ends as text lines do on Windows, in "\r\n".
+TEST_P(WindowsFileFaultTest, FailsWithOneLineAndTouchesNothing) {
+  const auto& [fault, program] = GetParam();
+  const auto [argument, shownPath] = fault.prepare(dir_);
+  const auto before = snapshot(dir_);
+
+  const RunResult result = run(program, {argument});
+
+  EXPECT_EQ(result.status, 1u);
+  EXPECT_EQ(result.out, "");
+  const std::string expectedStart =
+      std::string(program.name) + ": " + fault.what + ": '" + shownPath + "': ";
+  EXPECT_TRUE(result.err.starts_with(expectedStart)) << result.err;
+  EXPECT_GT(result.err.size(), expectedStart.size() + 2) << "no reason given";
+  EXPECT_EQ(result.err.find_first_of("\r\n"), result.err.size() - 2) << "not one line";
+  EXPECT_TRUE(result.err.ends_with("\r\n")) << result.err;
+  EXPECT_EQ(snapshot(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, WindowsFileFaultTest,
+                         testing::Combine(testing::ValuesIn(kFileFaults),
+                                          testing::ValuesIn(kPrograms)),
+                         [](const testing::TestParamInfo<WindowsFileFaultTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// Windows' read-only attribute keeps the page as it was. Wine run as root leaves it to the
+// Unix permission bits, which root ignores, so there the test has nothing to show.
+TEST_F(WindowsProgramTest, ReadOnlyPageIsKept) {
+  writeFile(dir_ / "family.lst", familyList());
+  const fs::path page = dir_ / "family.htm";
+  writeFile(page, kOldPage);
+  ASSERT_TRUE(SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_READONLY));
+  HANDLE probe = CreateFileW(page.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "this file system lets the process write read-only files";
+  }
+  const RunResult result = run(kSecondEdition, {"family.lst"});
+  SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(result.status, 1u);
+  EXPECT_TRUE(result.err.starts_with("tovrel2: cannot write page: 'family.htm': ")) << result.err;
+  EXPECT_EQ(readFile(page), kOldPage);
+  EXPECT_EQ(snapshot(dir_).size(), 2u);
+}
+
+}  // namespace

@@ -8,11 +8,7 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
-// windows.h must come before shellapi.h, which include sorting would undo.
-// clang-format off
 #include <windows.h>
-#include <shellapi.h>
-// clang-format on
 #endif
 
 namespace tovrel {
@@ -34,27 +30,52 @@ std::string reasonFor(int error) { return std::generic_category().message(error)
 
 }  // namespace
 
-std::vector<std::string> utf8Arguments(int argc, char** argv) {
-  std::vector<std::string> arguments;
 #ifdef _WIN32
-  (void)argc;
-  (void)argv;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  for (int i = 0; wide != nullptr && i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string argument(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1) {
-      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-    }
-    arguments.push_back(std::move(argument));
-  }
-  LocalFree(wide);
-#else
-  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
-#endif
+namespace {
+
+std::string utf8FromWide(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+std::wstring wideFromUtf8(std::string_view utf8) {
+  const int length = static_cast<int>(utf8.size());
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  std::wstring wide(size > 0 ? size : 0, L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+  return wide;
+}
+
+}  // namespace
+
+std::vector<std::string> utf8Arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(utf8FromWide(argv[i]));
   return arguments;
 }
+
+void printErrorLine(std::string_view utf8Line) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode)) {
+    const std::wstring wide = wideFromUtf8(utf8Line) + L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
+}
+#else
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void printErrorLine(std::string_view utf8Line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
+}
+#endif
 
 std::filesystem::path pathFromUtf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

@@ -12,9 +12,20 @@
 
 namespace tovrel {
 
-// The command-line arguments as UTF-8 text, the program name first. On Windows they come
-// from the wide command line, so names in any script survive whatever the code page.
-std::vector<std::string> utf8Arguments(int argc, char** argv);
+// The character of the command line the program starts with: wide on Windows (`wmain`), so
+// that names in any script survive whatever the code page.
+#ifdef _WIN32
+using ArgumentChar = wchar_t;
+#else
+using ArgumentChar = char;
+#endif
+
+// The command-line arguments as UTF-8 text, the program name first.
+std::vector<std::string> utf8Arguments(int argc, ArgumentChar** argv);
+
+// Writes `utf8Line` and a line end to the error output. A Windows console is given the text
+// in its wide form, so that Korean names show right whatever the console's code page.
+void printErrorLine(std::string_view utf8Line);
 
 // A path from its UTF-8 text.
 std::filesystem::path pathFromUtf8(std::string_view utf8);

@@ -1,6 +1,5 @@
 // The converter's entry point: one argument, the list file; the page goes beside it.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,11 @@ std::string printable(std::string text) {
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
   if (arguments.size() < 2) return 0;
   const std::string& listPath = arguments[1];
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
   const auto failure = tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
   if (!failure) return 0;
   const char* program = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
-  std::fprintf(stderr, "%s: %s: '%s': %s\n", program, failure->what.c_str(),
-               printable(failure->path).c_str(), failure->reason.c_str());
+  tovrel::printErrorLine(std::string(program) + ": " + failure->what + ": '" +
+                         printable(failure->path) + "': " + failure->reason);
   return 1;
 }

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build=$root/build-windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DTOVREL_BUILD_TESTS=ON >/dev/null
 nice cmake --build "$build" -j2
 
 # The same Wine set-up as CTest's (CMAKE_CROSSCOMPILING_EMULATOR in cmake/mingw-w64.cmake).
@@ -30,7 +30,7 @@ timeout 30 "$wineserver" -k 2>/dev/null || true
 timeout 60 "$wine" cmd /c exit
 
 echo "== Unit and program tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 120
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j2 --timeout 120
 
 echo "== Windows programs run from Linux, and the .zip package"
 wine=(timeout 120 "$wine")

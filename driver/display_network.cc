@@ -7,6 +7,7 @@
 
 #include "driver/draw_graph.h"
 #include "driver/file_system.h"
+#include "driver/page_file.h"
 #include "listfile/model.h"
 #include "render/page_stream.h"
 
@@ -45,20 +46,59 @@ std::FILE* createTemporaryPage(const fs::path& page, fs::path& temporary, int& e
   return nullptr;
 }
 
-// Writes the whole page into `file` and closes it; returns 0 or the errno of the failure.
+// What writePage returns, besides 0 and errno values, when the statements it wrote while the
+// graph was being checked are void: the page is to be written again, showing the faults.
+constexpr int kGraphHasFaults = -1;
+
+// Writes the whole page into `file` and closes it; returns 0, the errno of the failure, or
+// kGraphHasFaults when `whileChecking`.
 int writePage(std::FILE* file, std::string_view listText, std::string_view listPath,
-              const PageSettings& settings) {
+              const PageSettings& settings, bool whileChecking) {
   PageStream page;
-  beginPageFile(page, file);
+  PageFile out;
+  openPageFile(out, page, file);
+  bool drawn = true;
   try {
     writePageHead(page, settings);
-    drawGraph(listText, listPath, page);
-    writePageTail(page, settings);
+    if (whileChecking) {
+      drawn = drawGraphWhileChecking(listText, listPath, page);
+    } else {
+      drawGraph(listText, listPath, page);
+    }
+    if (drawn) writePageTail(page, settings);
   } catch (const std::bad_alloc&) {
-    endPageFile(page);
-    return ENOMEM;
+    return ENOMEM;  // `out` closes the file
   }
-  return endPageFile(page);
+  const int error = closePageFile(out, page);
+  return error == 0 && !drawn ? kGraphHasFaults : error;
+}
+
+// Writes the whole page into a new temporary file beside `page`, named in `temporary`. A graph
+// found faulty while its statements were written is written again, showing its faults. On
+// failure no temporary file is left.
+std::optional<Failure> writeTemporaryPage(const fs::path& page, fs::path& temporary,
+                                          std::string_view listText, std::string_view listPath,
+                                          const PageSettings& settings) {
+  const auto failure = [](const char* what, int error) {
+    return Failure{what, "", std::generic_category().message(error)};
+  };
+  int error = 0;
+  for (const bool whileChecking : {true, false}) {
+    std::FILE* file = createTemporaryPage(page, temporary, error);
+    if (file == nullptr) return failure("cannot create page", error);
+    std::string thrown;
+    try {
+      error = writePage(file, listText, listPath, settings, whileChecking);
+    } catch (const std::exception& exception) {  // the file is closed by now
+      thrown = exception.what();
+    }
+    if (error == 0 && thrown.empty()) return std::nullopt;
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    if (!thrown.empty()) return Failure{"cannot write page", "", thrown};
+    if (error != kGraphHasFaults) return failure("cannot write page", error);
+  }
+  return failure("cannot write page", EIO);  // not reached: the second pass never finds faults
 }
 
 }  // namespace
@@ -95,14 +135,9 @@ std::optional<Failure> displayNetwork(std::string_view listPath, std::string_vie
     }
   }
   fs::path temporary;
-  int error = 0;
-  std::FILE* file = createTemporaryPage(page, temporary, error);
-  if (file == nullptr) {
-    return fail("cannot create page", pagePath, std::generic_category().message(error));
-  }
-  if (const int writeError = writePage(file, listText, listPath, settings); writeError != 0) {
-    fs::remove(temporary, ignored);
-    return fail("cannot write page", pagePath, std::generic_category().message(writeError));
+  if (auto failure = writeTemporaryPage(page, temporary, listText, listPath, settings)) {
+    failure->path = pagePath;
+    return failure;
   }
   std::error_code renameError;
   fs::rename(temporary, page, renameError);

@@ -12,6 +12,12 @@ namespace tovrel {
 // the node and edge statements. `listPath` is the path as the user gave it.
 void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page);
 
+// The same for a page on its way to a file, faster for a large graph: the graph is checked
+// on a thread of its own while its statements are written, since the checks pass for nearly
+// every graph. Returns false when they fail: what went to `page` since the call is then void,
+// and the caller writes the page anew with drawGraph.
+bool drawGraphWhileChecking(std::string_view listText, std::string_view listPath, PageStream& page);
+
 }  // namespace tovrel
 
 #endif  // TOVREL_DRIVER_DRAW_GRAPH_H_

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <system_error>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -119,6 +122,17 @@ int checkWritable(const std::filesystem::path& path) {
   if (file == nullptr) return errno != 0 ? errno : EACCES;
   std::fclose(file);
   return 0;
+}
+
+void startWriteBack(std::FILE* file, uint64_t from, uint64_t to) {
+#ifdef __linux__
+  sync_file_range(fileno(file), static_cast<off_t>(from), static_cast<off_t>(to - from),
+                  SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+  (void)from;
+  (void)to;
+#endif
 }
 
 }  // namespace tovrel

@@ -4,6 +4,7 @@
 // The few calls that differ between Windows and other systems. Everywhere else paths are
 // UTF-8 text and files are handled through the standard library.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,12 @@ std::FILE* createNewFile(const std::filesystem::path& path, int& error);
 // The file is opened for appending and closed at once, so its content stays as it was; the
 // system's own test covers permission bits, access lists and read-only attributes alike.
 int checkWritable(const std::filesystem::path& path);
+
+// Asks the system to start writing bytes `from` to `to` of `file` to its disk, and returns
+// without waiting. A file system may do all of it at once when the finished page is renamed
+// over the old one (ext4 does, so that a crash cannot leave an empty page); started piece by
+// piece, that work overlaps with making the page. Does nothing where there is no such call.
+void startWriteBack(std::FILE* file, uint64_t from, uint64_t to);
 
 }  // namespace tovrel
 

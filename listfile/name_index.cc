@@ -1,5 +1,6 @@
 #include "listfile/name_index.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -11,7 +12,7 @@ uint64_t newHashSeed() {
   static const uint64_t base =
       (uint64_t{std::random_device{}()} << 32) ^
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  static uint64_t counter = 0;
+  static std::atomic<uint64_t> counter = 0;  // indexes may be made on two threads at once
   return mixHash(base + ++counter * 0x9E3779B97F4A7C15u);
 }
 

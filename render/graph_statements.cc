@@ -152,14 +152,15 @@ LinkInfo getLinkInfo(const GraphModel& model, const RelationEntry& relation) {
   return info;
 }
 
-void writeGraphStatements(PageStream& page, const GraphModel& model) {
+bool writeGraphStatements(PageStream& page, const GraphModel& model) {
   const NameIndex classes = indexByName(model, model.category, &ClassEntry::name);
   const std::vector<std::string> looks = perFirstEntry(
       classes, model.category, [&](const ClassEntry& look) { return classLook(model, look); });
   Scratch scratch;
   for (const NodeEntry& node : model.nodes) {
-    const size_t look = findName(classes, model.text(node.category)) - 1;
-    writeNode(page, model, node, looks[look], scratch);
+    const size_t look = findName(classes, model.text(node.category));
+    if (look == 0) return false;
+    writeNode(page, model, node, looks[look - 1], scratch);
   }
 
   const NameIndex relations = indexByName(model, model.relation, &RelationEntry::name);
@@ -167,9 +168,11 @@ void writeGraphStatements(PageStream& page, const GraphModel& model) {
       relations, model.relation,
       [&](const RelationEntry& relation) { return edgeRest(getLinkInfo(model, relation)); });
   for (const LinkEntry& link : model.links) {
-    const size_t relation = findName(relations, model.text(link.relation)) - 1;
-    writeEdge(page, model, link, rests[relation]);
+    const size_t relation = findName(relations, model.text(link.relation));
+    if (relation == 0) return false;
+    writeEdge(page, model, link, rests[relation - 1]);
   }
+  return true;
 }
 
 }  // namespace tovrel

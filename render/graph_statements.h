@@ -20,8 +20,9 @@ struct LinkInfo {
 LinkInfo getLinkInfo(const GraphModel& model, const RelationEntry& relation);
 
 // Writes one node statement per node and then one edge statement per link, in file order.
-// The model must have passed validation: every class and relation named exists.
-void writeGraphStatements(PageStream& page, const GraphModel& model);
+// Returns false, having stopped midway, at a node or link whose class or relation does not
+// exist, which validation reports.
+bool writeGraphStatements(PageStream& page, const GraphModel& model);
 
 }  // namespace tovrel
 

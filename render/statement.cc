@@ -10,7 +10,7 @@ void beginEdgeStatement(PageStream& page) { page.buffer += "\t\tedgesArray.push(
 
 void endStatement(PageStream& page) {
   page.buffer += "\t\t});\n\n";
-  flushIfFull(page);
+  drainIfFull(page);
 }
 
 void fixedLine(PageStream& page, std::string_view line) {

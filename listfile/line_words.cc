@@ -17,9 +17,9 @@ struct ByteKinds {
     for (int c = 0; c < 256; ++c) of[c] = kWord;
     for (int c = 0x09; c <= 0x0D; ++c) of[c] = kSpace;
     for (int c = 0x1C; c <= 0x20; ++c) of[c] = kSpace;
-    of['\n'] = of['\r'] = kLineEnd;
+    of[0x0A] = of[0x0D] = kLineEnd;  // LF, CR
     of[0xC2] = of[0xE1] = of[0xE2] = of[0xE3] = kMaybeSpace;
-    of['\''] = kQuote;
+    of[0x27] = kQuote;  // '
   }
 };
 constexpr ByteKinds kKinds;

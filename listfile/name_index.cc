@@ -26,10 +26,20 @@ void prefetch(const void* address) {
 
 uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
+// The first eight bytes of `name`, or, for a shorter one, all its bytes in an order fixed by
+// its size. Loads of fixed width: a copy of a varying number of bytes into the word would
+// stall the load that reads it back.
 uint64_t headOf(std::string_view name) {
-  uint64_t head = 0;
-  std::memcpy(&head, name.data(), name.size() < 8 ? name.size() : 8);
-  return head;
+  const auto load = [&](size_t at, size_t width) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, width);
+    return word;
+  };
+  const size_t size = name.size();
+  if (size >= 8) return load(0, 8);
+  if (size >= 4) return load(0, 4) | load(size - 4, 4) << 32;
+  if (size == 0) return 0;
+  return load(0, 1) | load(size / 2, 1) << 8 | load(size - 1, 1) << 16;
 }
 
 bool holds(const NameIndex& index, const NameIndex::Slot& slot, std::string_view name, uint32_t tag,

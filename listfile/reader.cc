@@ -1,6 +1,10 @@
 #include "listfile/reader.h"
 
 #include <algorithm>
+#include <array>
+#include <future>
+#include <system_error>
+#include <vector>
 
 #include "listfile/line_words.h"
 #include "listfile/upper_case.h"
@@ -36,41 +40,54 @@ TextSpan fieldText(std::string_view word, bool lineHasQuote, GraphModel& model) 
   return {kOwnTextBit | static_cast<uint32_t>(start), static_cast<uint32_t>(word.size())};
 }
 
-void assignFields(const LineWords& words, GraphModel& model,
-                  std::initializer_list<TextSpan*> fields) {
+// The spans of the first words of a line, for the fields of an entry.
+struct LineFields {
+  std::array<TextSpan, 6> span;
+  size_t count = 0;  // words on the line, the ignored ones beyond the sixth included
+};
+
+LineFields fieldsOf(const LineWords& words, GraphModel& model) {
+  LineFields fields;
+  fields.count = words.count;
+  for (size_t i = 0; i < words.count && i < fields.span.size(); ++i) {
+    fields.span[i] = fieldText(words.word[i], words.hasQuote, model);
+  }
+  return fields;
+}
+
+void assignFields(const LineFields& line, std::initializer_list<TextSpan*> fields) {
   size_t i = 0;
   for (TextSpan* field : fields) {
-    if (i == words.count) break;
-    *field = fieldText(words.word[i++], words.hasQuote, model);
+    if (i == line.count) break;
+    *field = line.span[i++];
   }
 }
 
-void addEntry(Section section, const LineWords& words, GraphModel& model) {
+void addEntry(Section section, const LineFields& line, GraphModel& model) {
   switch (section) {
     case Section::kClass: {
       ClassEntry& entry = model.category.emplace_back();
-      assignFields(words, model, {&entry.name, &entry.color, &entry.shape});
+      assignFields(line, {&entry.name, &entry.color, &entry.shape});
       break;
     }
     case Section::kRelation: {
       RelationEntry& entry = model.relation.emplace_back();
       TextSpan keyword = fixedWord("to");  // no keyword: "arrow"
-      assignFields(words, model, {&entry.name, &entry.alias, &keyword, &entry.option});
+      assignFields(line, {&entry.name, &entry.alias, &keyword, &entry.option});
       entry.arrow = fixedWord(arrowFor(model.text(keyword)));
       break;
     }
     case Section::kNode: {
-      if (words.count < 3) break;
+      if (line.count < 3) break;
       NodeEntry& entry = model.nodes.emplace_back();
-      assignFields(
-          words, model,
-          {&entry.id, &entry.category, &entry.label, &entry.url1, &entry.url3, &entry.option});
+      assignFields(line, {&entry.id, &entry.category, &entry.label, &entry.url1, &entry.url3,
+                          &entry.option});
       break;
     }
     case Section::kLink: {
-      if (words.count < 3) break;
+      if (line.count < 3) break;
       LinkEntry& entry = model.links.emplace_back();
-      assignFields(words, model, {&entry.source, &entry.target, &entry.relation});
+      assignFields(line, {&entry.source, &entry.target, &entry.relation});
       break;
     }
     case Section::kNone:
@@ -78,6 +95,74 @@ void addEntry(Section section, const LineWords& words, GraphModel& model) {
     case Section::kEnd:
       break;
   }
+}
+
+// Reads a stretch of lines into `model`. `section` is the section the first lines belong to;
+// when it is not known (the stretch starts in the middle of the file), the data lines
+// before the stretch's first header wait in `pending`.
+struct LinesReader {
+  GraphModel& model;
+  std::optional<Section> section;
+  std::vector<LineFields> pending;
+};
+
+std::optional<Notice> readLines(std::string_view text, size_t pos, LinesReader& reader) {
+  while (pos < text.size()) {
+    const LineWords words = nextLineWords(text, pos);
+    if (words.count == 0) continue;
+    if (words.trimmed.size() <= 4 && countCodePoints(words.trimmed) < 2) continue;
+    if (words.trimmed.front() != '#') {
+      if (reader.section) {
+        addEntry(*reader.section, fieldsOf(words, reader.model), reader.model);
+      } else {
+        reader.pending.push_back(fieldsOf(words, reader.model));
+      }
+      continue;
+    }
+    std::string header = upperCaseFull(words.trimmed);
+    const std::optional<Section> named = sectionFor(header);
+    if (!named) return Notice{"Syntax Error!", std::move(header), "invalid Section name"};
+    reader.section = *named;
+  }
+  return std::nullopt;
+}
+
+// Moves the spans of `part`'s own text to where that text goes when appended to another
+// model's: after its own fixed words and rewritten fields.
+void shiftOwnText(TextSpan& span, uint32_t shift) {
+  const bool rewritten = (span.start & kOwnTextBit) != 0 &&
+                         (span.start & ~kOwnTextBit) >= static_cast<uint32_t>(kFixedWords.size());
+  if (rewritten) span.start += shift;
+}
+
+template <typename Entry, typename... Fields>
+void appendEntries(std::vector<Entry>& into, const std::vector<Entry>& part, uint32_t shift,
+                   Fields... fields) {
+  into.reserve(into.size() + part.size());
+  for (Entry entry : part) {
+    (shiftOwnText(entry.*fields, shift), ...);
+    into.push_back(entry);
+  }
+}
+
+// Appends the rewritten fields of `part` to those of `model`; returns how far their spans
+// move.
+uint32_t appendOwnText(GraphModel& model, const GraphModel& part) {
+  const auto shift = static_cast<uint32_t>(model.ownText.size() - kFixedWords.size());
+  model.ownText.append(part.ownText, kFixedWords.size());
+  return shift;
+}
+
+// Appends the entries that `part` read after those of `model`, once its own text is there.
+void appendEntries(GraphModel& model, const GraphModel& part, uint32_t shift) {
+  appendEntries(model.category, part.category, shift, &ClassEntry::name, &ClassEntry::color,
+                &ClassEntry::shape);
+  appendEntries(model.relation, part.relation, shift, &RelationEntry::name, &RelationEntry::alias,
+                &RelationEntry::arrow, &RelationEntry::option);
+  appendEntries(model.nodes, part.nodes, shift, &NodeEntry::id, &NodeEntry::category,
+                &NodeEntry::label, &NodeEntry::url1, &NodeEntry::url3, &NodeEntry::option);
+  appendEntries(model.links, part.links, shift, &LinkEntry::source, &LinkEntry::target,
+                &LinkEntry::relation);
 }
 
 std::string withForwardSlashes(std::string_view path) {
@@ -99,27 +184,62 @@ std::string_view arrowFor(std::string_view keyword) {
 
 std::optional<Notice> readListFile(std::string_view text, std::string_view listPath,
                                    GraphModel& model) {
+  // Below this the second thread would cost more than it saves.
+  constexpr size_t kReadInPartsFrom = size_t{1} << 20;
+  return readListFileInParts(text, listPath, model,
+                             text.size() >= kReadInPartsFrom ? text.size() / 2 : text.size());
+}
+
+std::optional<Notice> readListFileInParts(std::string_view text, std::string_view listPath,
+                                          GraphModel& model, size_t split) {
   // Editors on Windows often start UTF-8 files with a byte-order mark; it is not part of the
   // first line, which would otherwise lose its header.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.remove_prefix(3);
+    split = split > 3 ? split - 3 : 0;
+  }
   model.listText = text;
-  if (!isValidUtf8(text)) {
+  // The second part starts at a line's start, which is also a character's.
+  split = std::min(text.find_first_of("\r\n", std::min(split, text.size())), text.size());
+  if (split < text.size()) ++split;
+  const std::string_view first = text.substr(0, split);
+
+  GraphModel second;
+  second.listText = text;
+  LinesReader secondReader{second, std::nullopt, {}};
+  std::optional<Notice> secondNotice;
+  bool secondValid = true;
+  std::future<void> secondDone;
+  if (split < text.size()) {
+    const auto readSecond = [&] {
+      secondValid = isValidUtf8(text.substr(split));
+      if (secondValid) secondNotice = readLines(text, split, secondReader);
+    };
+    try {
+      secondDone = std::async(std::launch::async, readSecond);
+    } catch (const std::system_error&) {
+      readSecond();  // no second thread to be had
+    }
+  }
+  const bool firstValid = isValidUtf8(first);
+  LinesReader firstReader{model, Section::kNone, {}};
+  std::optional<Notice> notice;
+  if (firstValid) notice = readLines(first, 0, firstReader);
+  if (secondDone.valid()) secondDone.get();
+
+  if (!firstValid || !secondValid) {
     return Notice{"Encoding Error!", withForwardSlashes(listPath), "enconding is Not UTF-8"};
   }
-  Section section = Section::kNone;
-  for (size_t pos = 0; pos < text.size();) {
-    const LineWords words = nextLineWords(text, pos);
-    if (words.count == 0) continue;
-    if (words.trimmed.size() <= 4 && countCodePoints(words.trimmed) < 2) continue;
-    if (words.trimmed.front() != '#') {
-      addEntry(section, words, model);
-      continue;
-    }
-    std::string header = upperCaseFull(words.trimmed);
-    const std::optional<Section> named = sectionFor(header);
-    if (!named) return Notice{"Syntax Error!", std::move(header), "invalid Section name"};
-    section = *named;
+  if (notice) return notice;
+  if (secondNotice) return secondNotice;
+  const uint32_t shift = appendOwnText(model, second);
+  // The second part's lines before its first header belong to the section the first part
+  // ended in.
+  for (LineFields line : secondReader.pending) {
+    for (TextSpan& span : line.span) shiftOwnText(span, shift);
+    addEntry(*firstReader.section, line, model);
   }
+  appendEntries(model, second, shift);
   return std::nullopt;
 }
 

@@ -196,5 +196,43 @@ TEST(ReaderTest, EmptyFilesGiveEmptyModels) {
   }
 }
 
+// Every field of the model, or the notice, as one text to compare.
+std::string describe(std::string_view text, size_t split) {
+  GraphModel model;
+  if (const auto notice = readListFileInParts(text, "p\\l.lst", model, split)) {
+    return notice->title + "|" + notice->issue + "|" + notice->message;
+  }
+  std::string out;
+  const auto add = [&](std::initializer_list<TextSpan> fields) {
+    for (const TextSpan field : fields) out.append(model.text(field)).append(",");
+    out += "\n";
+  };
+  for (const ClassEntry& e : model.category) add({e.name, e.color, e.shape});
+  for (const RelationEntry& e : model.relation) add({e.name, e.alias, e.arrow, e.option});
+  for (const NodeEntry& e : model.nodes) add({e.id, e.category, e.label, e.url1, e.url3, e.option});
+  for (const LinkEntry& e : model.links) add({e.source, e.target, e.relation});
+  return out;
+}
+
+// A large file is read in two parts at once; wherever the second part starts, the model is
+// the one a reading from start to end gives.
+TEST(ReaderTest, ReadingInPartsGivesTheSameModelAtEverySplit) {
+  const char* const kTexts[] = {
+      "\xEF\xBB\xBF#CLASS\r\nP red box\r\nQ'x\r\n#RELATION\r\nr'1 a'b b'oth 2\r\ns\r\n"
+      "#NODE\r\nn1 P L'1 u'1 i'1 0\r\nn2 Q'x L_2\r\n\r\nn3 P\r\n#LINK\r\nn1 n2 r'1\r\n",
+      "#NODE\rn1 P A\rn'2 P B'\r#CLASS\rP\r#LINK\rn1 n'2 r x\r#RELATION\rr\r#END\rz z z\r",
+      "#NODE\nn1 P \xE3\x80\x80"
+      "A\nn2\xE2\x80\x83"
+      "P B\n#Link list\nn1 n2 r\n#Notes\nn2 n1 r\n",
+      "#CLASS\nP\n#NODE\nn1 P A\nn2 P \xC3\x28\n#LINK\nn1 n2 r\n",
+  };
+  for (const std::string_view text : kTexts) {
+    const std::string whole = describe(text, text.size());
+    for (size_t split = 0; split <= text.size(); ++split) {
+      EXPECT_EQ(describe(text, split), whole) << "split at " << split << " of:\n" << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tovrel

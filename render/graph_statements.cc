@@ -75,18 +75,29 @@ void writeNode(PageStream& page, const GraphModel& model, const NodeEntry& node,
     }
   }
 
-  beginNodeStatement(page);
-  valueLine(page, "\t\t\tid: '", model.text(node.id), "',");
-  valueLine(page, "\t\t\tlabel: '", displayLabel(label, scratch.label), "',");
-  valueLine(page, "\t\t\ttitle: '", nodeTitle(label, linked, pictureTitle, scratch.title), "',");
+  // The same lines as beginNodeStatement, valueLine and endStatement would write, with the
+  // text between two values appended in one piece: this is the loop of millions of nodes.
+  std::string& out = page.buffer;
+  out += "\t\tnodesArray.push({\n\t\t\tid: '";
+  appendScriptString(out, model.text(node.id));
+  out += "',\n\t\t\tlabel: '";
+  appendScriptString(out, displayLabel(label, scratch.label));
+  out += "',\n\t\t\ttitle: '";
+  appendScriptString(out, nodeTitle(label, linked, pictureTitle, scratch.title));
+  out += "',\n";
   if (pictureShape.empty()) {
-    fixedText(page, look);
+    out += look;
   } else {
-    valueLine(page, "\t\t\tshape: '", pictureShape, "',");
-    valueLine(page, "\t\t\timage: '", url3, "',");
+    out += "\t\t\tshape: '";
+    appendScriptString(out, pictureShape);
+    out += "',\n\t\t\timage: '";
+    appendScriptString(out, url3);
+    out += "',\n";
   }
-  valueLine(page, "\t\t\turl: '", linked ? url1 : std::string_view(), "'");
-  endStatement(page);
+  out += "\t\t\turl: '";
+  if (linked) appendScriptString(out, url1);
+  out += "'\n\t\t});\n\n";
+  drainIfFull(page);
 }
 
 // The lines of an edge statement after its ends, and the statement's end: the same for every
@@ -107,16 +118,21 @@ std::string edgeRest(const LinkInfo& info) {
   } else {
     valueLine(lines, "\t\t\tarrows: '", info.arrow, "',");
   }
+  endStatement(lines);
   return std::move(lines.buffer);
 }
 
 void writeEdge(PageStream& page, const GraphModel& model, const LinkEntry& link,
                std::string_view rest) {
-  beginEdgeStatement(page);
-  valueLine(page, "\t\t\tfrom: '", model.text(link.source), "',");
-  valueLine(page, "\t\t\tto: '", model.text(link.target), "',");
-  fixedText(page, rest);
-  endStatement(page);
+  // As in writeNode, the statement's fixed text goes in few pieces.
+  std::string& out = page.buffer;
+  out += "\t\tedgesArray.push({\n\t\t\tfrom: '";
+  appendScriptString(out, model.text(link.source));
+  out += "',\n\t\t\tto: '";
+  appendScriptString(out, model.text(link.target));
+  out += "',\n";
+  out += rest;
+  drainIfFull(page);
 }
 
 // For each entry that is the first of its name, what `make` gives for it; the texts of later

@@ -11,8 +11,8 @@ struct SpecialBytes {
   bool is[256];
   constexpr SpecialBytes() : is() {
     for (int c = 0; c < 0x20; ++c) is[c] = true;
-    is[0x7F] = is['\\'] = is['\''] = is['<'] = true;
-    is[0xE2] = true;  // lead byte of U+2028 and U+2029
+    is[0x7F] = is[0x5C] = is[0x27] = is[0x3C] = true;  // DEL, backslash, quote, <
+    is[0xE2] = true;                                   // lead byte of U+2028 and U+2029
   }
 };
 constexpr SpecialBytes kScriptSpecial;
@@ -28,16 +28,28 @@ bool mayHoldSpecial(uint64_t eight) {
          0;
 }
 
+uint64_t load(const char* bytes, size_t width) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, width);
+  return word;
+}
+
 bool needsScriptEscaping(std::string_view value) {
-  size_t i = 0;
-  for (; i + 8 <= value.size(); i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, value.data() + i, 8);
-    if (mayHoldSpecial(eight)) return true;
+  const char* bytes = value.data();
+  const size_t size = value.size();
+  if (size >= 8) {
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+      if (mayHoldSpecial(load(bytes + i, 8))) return true;
+    }
+    return mayHoldSpecial(load(bytes + size - 8, 8));  // the last bytes, overlapping
   }
-  uint64_t rest = 0x6161616161616161u;  // padded with "a", which needs nothing
-  std::memcpy(&rest, value.data() + i, value.size() - i);
-  return mayHoldSpecial(rest);
+  // Shorter values are read whole in loads of fixed width, which the compiler keeps in
+  // registers; unused bytes are filled with "a", which needs nothing.
+  if (size >= 4) return mayHoldSpecial(load(bytes, 4) | load(bytes + size - 4, 4) << 32);
+  if (size == 0) return false;
+  const uint64_t three =
+      load(bytes, 1) | load(bytes + size / 2, 1) << 8 | load(bytes + size - 1, 1) << 16;
+  return mayHoldSpecial(three | 0x6161616161000000u);
 }
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerPrefix) {
@@ -125,7 +137,10 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
 }
 
 bool needsHtmlEscaping(std::string_view text) {
-  return text.find_first_of("&<>\"") != std::string_view::npos;
+  for (const char c : text) {
+    if (c == '&' || c == '<' || c == '>' || c == '"') return true;
+  }
+  return false;
 }
 
 }  // namespace tovrel

@@ -3,7 +3,9 @@
 # (or with sudo available) on a fresh machine; a second run only checks.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang clang-format libgtest-dev libicu-dev python3 util-linux)
+# libclang-rt-dev holds clang's sanitizer and libFuzzer run-time libraries.
+packages=(cmake ninja-build g++ clang libclang-rt-dev clang-format libgtest-dev libicu-dev python3
+  util-linux)
 missing=()
 for package in "${packages[@]}"; do
   [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" = 'install ok installed' ] ||

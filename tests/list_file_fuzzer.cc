@@ -29,6 +29,7 @@ using tovrel::Edition;
 constexpr std::string_view kAssetBase = "http://localhost:8213";
 
 // Property lines of the statements, with the text of their quoted values removed.
+// clang-format off
 const std::set<std::string_view> kNodeLines = {
     "\t\t\tid: '',",
     "\t\t\tshape: '',",
@@ -57,6 +58,7 @@ const std::set<std::string_view> kSharedLines = {
     "\t\t\tlabel: '',",
     "\t\t\ttitle: '',",
 };
+// clang-format on
 
 [[noreturn]] void fail(const char* what, std::string_view page) {
   constexpr size_t kShown = 4096;
@@ -119,8 +121,8 @@ size_t escapeLength(std::string_view escape) {
 }
 
 void checkValue(std::string_view value, std::string_view page) {
-  if (containsIgnoringAsciiCase(value, "</script") ||
-      containsIgnoringAsciiCase(value, "<script") || value.find("<!--") != value.npos) {
+  if (containsIgnoringAsciiCase(value, "</script") || containsIgnoringAsciiCase(value, "<script") ||
+      value.find("<!--") != value.npos) {
     fail("has script markup inside a quoted value", page);
   }
 }
@@ -172,9 +174,9 @@ void checkProperties(bool node, const std::vector<std::string>& lines, std::stri
     }
     if (!seen.insert(line).second) fail("has a property line twice in a statement", page);
   }
-  const bool startsRight = node ? !lines.empty() && lines[0] == "\t\t\tid: ''," :
-                                  lines.size() >= 2 && lines[0] == "\t\t\tfrom: ''," &&
-                                      lines[1] == "\t\t\tto: '',";
+  const bool startsRight =
+      node ? !lines.empty() && lines[0] == "\t\t\tid: '',"
+           : lines.size() >= 2 && lines[0] == "\t\t\tfrom: ''," && lines[1] == "\t\t\tto: '',";
   if (!startsRight) fail("has a statement that does not start with what it draws", page);
 }
 

@@ -103,6 +103,17 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return entries;
 }
 
+// The same, with each file's bytes cut to their size and hash: for folders of large files,
+// whose differences would be too long to show.
+std::map<std::string, std::string> fingerprint(const fs::path& dir) {
+  std::map<std::string, std::string> entries = snapshot(dir);
+  for (auto& [name, content] : entries) {
+    content = std::to_string(content.size()) + " bytes, hash " +
+              std::to_string(std::hash<std::string>{}(content));
+  }
+  return entries;
+}
+
 const std::string kOldPage = "<html>the page of an earlier run</html>\n";
 
 struct RunResult {
@@ -129,15 +140,14 @@ class ProgramTest : public testing::Test {
     fs::remove_all(root_, ignored);
   }
 
-  // Runs `program` with `arguments` in `dir_`. With `fileSizeLimit` the shell first limits the
-  // size of files it may write to that many blocks and ignores the signal for going beyond
-  // it, so a write fails as on a full disk.
+  // Runs `program` with `arguments` in `dir_`. With `limits` the shell first sets them with
+  // ulimit (for example "-f 1", files of at most one block) and ignores the signal for
+  // writing beyond the file size limit, so a write fails as on a full disk.
   RunResult run(const Program& program, const std::vector<std::string>& arguments,
-                int fileSizeLimit = 0) {
+                const std::string& limits = "") {
     std::string command = "cd " + shellQuoted(dir_.string()) + " && ";
-    if (fileSizeLimit > 0) {
-      command += "sh -c 'ulimit -f " + std::to_string(fileSizeLimit) +
-                 "; trap \"\" XFSZ; exec \"$0\" \"$@\"' ";
+    if (!limits.empty()) {
+      command += "sh -c 'ulimit " + limits + "; trap \"\" XFSZ; exec \"$0\" \"$@\"' ";
     }
     command += shellQuoted(program.path);
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
@@ -154,6 +164,15 @@ class ProgramTest : public testing::Test {
   fs::path root_;
   fs::path dir_;
 };
+
+// AddressSanitizer reserves far more address space than a memory limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVREL_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVREL_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 void expectQuietSuccess(const RunResult& result) {
   EXPECT_EQ(result.status, 0);
@@ -409,7 +428,9 @@ TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
     ASSERT_EQ(chmod(locked.c_str(), fault.lockedMode), 0);
   }
 
-  const RunResult result = run(program, {argument}, fault.fileSizeLimit);
+  const std::string limits =
+      fault.fileSizeLimit > 0 ? "-f " + std::to_string(fault.fileSizeLimit) : "";
+  const RunResult result = run(program, {argument}, limits);
 
   if (fault.locked != nullptr) chmod(locked.c_str(), unlocked.st_mode & 07777);
 
@@ -422,6 +443,43 @@ TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
   EXPECT_EQ(snapshot(dir_), before);
 }
+
+#ifndef TOVREL_UNDER_ADDRESS_SANITIZER
+// Running out of memory is a fault like a full disk, wherever it strikes: the run either
+// writes the whole page quietly or fails with one line and changes nothing. The limits run
+// from too little to read the list file to nearly enough to convert it.
+TEST_F(ProgramTest, OutOfMemoryFailsWithOneLineAndTouchesNothing) {
+  std::string list = "#CLASS\nC\n#NODE\n";
+  for (int i = 0; i < 2000000; ++i) {
+    list += 'n';
+    list += std::to_string(i);
+    list += " C l\n";
+  }
+  writeFile(dir_ / "big.lst", list);  // about 20 MB
+  writeFile(dir_ / "big.htm", kOldPage);
+  const auto before = fingerprint(dir_);
+  int failures = 0;
+  for (const char* limit : {"-v 40000", "-v 100000", "-v 160000", "-v 220000"}) {
+    for (const Program& program : kPrograms) {
+      SCOPED_TRACE(std::string(program.name) + " ulimit " + limit);
+      const RunResult result = run(program, {"big.lst"}, limit);
+      if (result.status == 0) {
+        expectQuietSuccess(result);
+        EXPECT_TRUE(readFile(dir_ / "big.htm").ends_with("</html>\n"));
+        EXPECT_EQ(snapshot(dir_).size(), 2u);
+        writeFile(dir_ / "big.htm", kOldPage);
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(result.err.starts_with(std::string(program.name) + ": ")) << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+      EXPECT_EQ(fingerprint(dir_), before);
+    }
+  }
+  EXPECT_GT(failures, 0) << "no limit was low enough to make the fault";
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(All, FileFaultTest,
                          testing::Combine(testing::ValuesIn(kFileFaults),

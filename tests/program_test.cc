@@ -103,17 +103,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return entries;
 }
 
-// The same, with each file's bytes cut to their size and hash: for folders of large files,
-// whose differences would be too long to show.
-std::map<std::string, std::string> fingerprint(const fs::path& dir) {
-  std::map<std::string, std::string> entries = snapshot(dir);
-  for (auto& [name, content] : entries) {
-    content = std::to_string(content.size()) + " bytes, hash " +
-              std::to_string(std::hash<std::string>{}(content));
-  }
-  return entries;
-}
-
 const std::string kOldPage = "<html>the page of an earlier run</html>\n";
 
 struct RunResult {
@@ -445,6 +434,17 @@ TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
 }
 
 #ifndef TOVREL_UNDER_ADDRESS_SANITIZER
+// snapshot() with each file's bytes cut to their size and hash: for folders of large files,
+// whose differences would be too long to show.
+std::map<std::string, std::string> fingerprint(const fs::path& dir) {
+  std::map<std::string, std::string> entries = snapshot(dir);
+  for (auto& [name, content] : entries) {
+    content = std::to_string(content.size()) + " bytes, hash " +
+              std::to_string(std::hash<std::string>{}(content));
+  }
+  return entries;
+}
+
 // Running out of memory is a fault like a full disk, wherever it strikes: the run either
 // writes the whole page quietly or fails with one line and changes nothing. The limits run
 // from too little to read the list file to nearly enough to convert it.

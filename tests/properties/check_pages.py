@@ -10,8 +10,8 @@ in any letter case), and its graph section go to JOBS_FILE, one JSON object a li
 graph that the list file holds as tests/reference/reference.py reads it: the node ids and
 the (source, target) pairs of a valid graph, or the notice or error graph that stands in for
 it.  The ids and link ends of a valid graph must also appear in the page escaped as the page
-escapes values.  List files the programs refuse (exit status 1: missing, a folder, their own
-page) are counted and left out.
+escapes values.  List files the programs must refuse (exit status 1: missing, a folder,
+their own page, a folder where the page goes) are counted and left out.
 """
 
 import json
@@ -71,6 +71,12 @@ def missing_values(page, kind, nodes, edges):
     return [w for w in wanted if w not in text]
 
 
+def refusal_expected(path):
+    """Whether the programs must refuse the list file, as reference.py does."""
+    page = reference.page_path(path)
+    return reference.same_file(path, page) or not os.path.isfile(path) or os.path.isdir(page)
+
+
 def convert(build, edition, path):
     """Runs one program on `path`; returns the page, or None when the program refused it."""
     page_path = reference.page_path(path)
@@ -98,6 +104,9 @@ def check(build, path, jobs):
             page = convert(build, edition, path)
         except RuntimeError as e:
             faults.append("%s: %s" % (where, e))
+            continue
+        if (page is None) != refusal_expected(path):
+            faults.append("%s: %s" % (where, "refused" if page is None else "not refused"))
             continue
         if page is None:
             refused += 1

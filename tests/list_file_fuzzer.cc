@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the whole conversion, in memory, and checks the page it gives in
-// both editions: the fixed head and tail of the edition byte for byte, and between them a
-// graph section of nothing but well-formed node and edge statements whose inserted values
-// stay inside their single-quoted strings and cannot end or unsettle the script element.
+// both editions: the fixed head and tail of the edition byte for byte, and between them the
+// same graph section in both, of nothing but well-formed node and edge statements whose
+// inserted values stay inside their single-quoted strings and cannot end or unsettle the
+// script element.
 //
 // Input: when it holds a NUL byte, the bytes before the first NUL are the list file path
 // (shown in the encoding notice) and the rest is its content; otherwise all of it is the
@@ -235,7 +236,8 @@ const FixedParts& fixedParts(Edition edition) {
   return edition == Edition::kFirst ? first : second;
 }
 
-void convertAndCheck(std::string_view content, std::string_view path, Edition edition) {
+// Returns the graph section.
+std::string convertAndCheck(std::string_view content, std::string_view path, Edition edition) {
   // The conversion gets a text of its own, as the programs give it the file they read.
   std::string listText(content);
   tovrel::PageStream page;
@@ -252,8 +254,10 @@ void convertAndCheck(std::string_view content, std::string_view path, Edition ed
   if (!text.ends_with(fixed.tail)) fail("does not end with the tail of its edition", text);
   checkCharacters(text);
   if (tovrel::isValidUtf8(path) && !tovrel::isValidUtf8(text)) fail("is not UTF-8", text);
-  checkSection(text.substr(fixed.head.size(), text.size() - fixed.head.size() - fixed.tail.size()),
-               text);
+  const std::string_view section =
+      text.substr(fixed.head.size(), text.size() - fixed.head.size() - fixed.tail.size());
+  checkSection(section, text);
+  return std::string(section);
 }
 
 }  // namespace
@@ -265,7 +269,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     path = input.substr(0, nul);
     content = input.substr(nul + 1);
   }
-  convertAndCheck(content, path, Edition::kFirst);
-  convertAndCheck(content, path, Edition::kSecond);
+  // The edition changes only the fixed parts; a graph section that differs between two
+  // conversions of one list file would come from state left over by the first.
+  const std::string first = convertAndCheck(content, path, Edition::kFirst);
+  const std::string second = convertAndCheck(content, path, Edition::kSecond);
+  if (first != second) fail("has a graph section that differs between the editions", second);
   return 0;
 }

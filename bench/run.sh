@@ -41,21 +41,7 @@ else
 fi
 
 install_missing() {
-  local missing=()
-  command -v nop >/dev/null || missing+=(graphviz)
-  command -v hyperfine >/dev/null || missing+=(hyperfine)
-  [ -x /usr/bin/time ] || missing+=(time)
-  command -v python3 >/dev/null || missing+=(python3)
-  command -v cmake >/dev/null || missing+=(cmake)
-  command -v ninja >/dev/null || missing+=(ninja-build)
-  command -v c++ >/dev/null || missing+=(g++)
-  [ ${#missing[@]} -eq 0 ] && return
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "run.sh: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  scripts/install-missing.sh graphviz hyperfine time python3 cmake ninja-build g++
 }
 
 # Makes the file $1 by running the command that follows with "$1.part" added as its last

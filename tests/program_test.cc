@@ -23,22 +23,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The build's own programs and source tree, unless the environment names a copy of them:
+// scripts/test.sh runs these tests as an unprivileged user from a folder that user can reach.
+std::string fromEnvironment(const char* name, const char* builtIn) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : builtIn;
+}
+
+std::string programPath(const char* name, const char* builtIn) {
+  const char* dir = std::getenv("TOVREL_TEST_PROGRAM_DIR");
+  return dir != nullptr && *dir != '\0' ? (fs::path(dir) / name).string() : builtIn;
+}
+
 struct Program {
   const char* name;
-  const char* path;
+  std::string path;
   const char* familyGolden;
   const char* emptyGolden;
 };
 
 const Program kPrograms[] = {
-    {"tovrel1", TOVREL1_PATH, "family1.htm", "empty1.htm"},
-    {"tovrel2", TOVREL2_PATH, "family2.htm", "empty2.htm"},
+    {"tovrel1", programPath("tovrel1", TOVREL1_PATH), "family1.htm", "empty1.htm"},
+    {"tovrel2", programPath("tovrel2", TOVREL2_PATH), "family2.htm", "empty2.htm"},
 };
 const Program& kSecondEdition = kPrograms[1];
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
-const fs::path kSourceDir = TOVREL_SOURCE_DIR;
+const fs::path kSourceDir = fromEnvironment("TOVREL_TEST_SOURCE_DIR", TOVREL_SOURCE_DIR);
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,6 +67,18 @@ void writeFile(const fs::path& path, std::string_view content) {
 std::string golden(const char* name) { return readFile(kSourceDir / "tests/golden" / name); }
 
 std::string familyList() { return readFile(kSourceDir / "examples/family.lst"); }
+
+// A list file whose page runs to tens of megabytes, far more than the page writer holds back
+// before its first write.
+std::string largeList() {
+  std::string list = "#CLASS\nPerson\n#NODE\n";
+  for (int i = 0; i < 200000; ++i) {
+    list += 'p';
+    list += std::to_string(i);
+    list += " Person Hong_Gildong\n";
+  }
+  return list;
+}
 
 std::string shellQuoted(std::string_view text) {
   std::string quoted = "'";
@@ -105,13 +129,15 @@ class ProgramTest : public testing::Test {
     fs::remove_all(root_, ignored);
   }
 
-  // Runs `program` with `arguments` in `dir_`. With `fileSizeLimit` the shell first limits the
-  // size of files it may write to one block and ignores the signal for going beyond it, so a
-  // write fails as on a full disk.
+  // Runs `program` with `arguments` in `dir_`. With `limits` the shell first sets them with
+  // ulimit (for example "-f 1", files of at most one block) and ignores the signal for
+  // writing beyond the file size limit, so a write fails as on a full disk.
   RunResult run(const Program& program, const std::vector<std::string>& arguments,
-                bool fileSizeLimit = false) {
+                const std::string& limits = "") {
     std::string command = "cd " + shellQuoted(dir_.string()) + " && ";
-    if (fileSizeLimit) command += "sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"' ";
+    if (!limits.empty()) {
+      command += "sh -c 'ulimit " + limits + "; trap \"\" XFSZ; exec \"$0\" \"$@\"' ";
+    }
     command += shellQuoted(program.path);
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
     const fs::path out = root_ / "stdout", err = root_ / "stderr";
@@ -127,6 +153,15 @@ class ProgramTest : public testing::Test {
   fs::path root_;
   fs::path dir_;
 };
+
+// AddressSanitizer reserves far more address space than a memory limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVREL_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVREL_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 void expectQuietSuccess(const RunResult& result) {
   EXPECT_EQ(result.status, 0);
@@ -264,7 +299,7 @@ TEST_F(ProgramTest, ContentFaultsAreShownInPage) {
 struct FileFault {
   const char* name;
   const char* what;
-  bool fileSizeLimit;
+  int fileSizeLimit;  // in blocks of the shell's ulimit -f, 0 for none
   // Made inaccessible by its permission bits once the folder's content has been noted, and
   // given back before it is compared. Root ignores them, so the fault is not made as root.
   const char* locked;
@@ -276,67 +311,88 @@ struct FileFault {
 void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
 
 const FileFault kFileFaults[] = {
-    {"ListMissing", "cannot read list file", false, nullptr, 0,
+    {"ListMissing", "cannot read list file", 0, nullptr, 0,
      [](const fs::path& dir) {
        writeFile(dir / "family.htm", kOldPage);
        return std::pair{"family.lst", "family.lst"};
      }},
-    {"ListIsFolder", "cannot read list file", false, nullptr, 0,
+    {"ListIsFolder", "cannot read list file", 0, nullptr, 0,
      [](const fs::path& dir) {
        fs::create_directory(dir / "family.lst");
        writeFile(dir / "family.htm", kOldPage);
        return std::pair{"family.lst", "family.lst"};
      }},
-    {"ListUnreadable", "cannot read list file", false, "family.lst", 0,
+    {"ListUnreadable", "cannot read list file", 0, "family.lst", 0,
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        writeFile(dir / "family.htm", kOldPage);
        return std::pair{"family.lst", "family.lst"};
      }},
     // Opens, but reading fails: nothing is mapped at address 0 of the reading process.
-    {"ListReadFails", "cannot read list file", false, nullptr, 0,
+    {"ListIsDanglingLink", "cannot read list file", 0, nullptr, 0,
+     [](const fs::path& dir) {
+       fs::create_symlink("moved.lst", dir / "family.lst");
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.lst"};
+     }},
+    {"ListReadFails", "cannot read list file", 0, nullptr, 0,
      [](const fs::path&) {
        return std::pair{"/proc/self/mem", "/proc/self/mem"};
      }},
-    {"FolderReadOnly", "cannot create page", false, ".", 0555,
+    {"FolderReadOnly", "cannot create page", 0, ".", 0555,
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        writeFile(dir / "family.htm", kOldPage);
        return std::pair{"family.lst", "family.htm"};
      }},
     // Renaming over it would succeed, but the user made the page read-only.
-    {"PageReadOnly", "cannot write page", false, "family.htm", 0444,
+    {"PageReadOnly", "cannot write page", 0, "family.htm", 0444,
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        writeFile(dir / "family.htm", kOldPage);
        return std::pair{"family.lst", "family.htm"};
      }},
+    {"LinkedPageReadOnly", "cannot write page", 0, "pages/family.htm", 0444,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       fs::create_directory(dir / "pages");
+       writeFile(dir / "pages/family.htm", kOldPage);
+       fs::create_symlink("pages/family.htm", dir / "family.htm");
+       return std::pair{"family.lst", "family.htm"};
+     }},
     // The longest name a folder holds, so the page's name is too long.
-    {"PageNameTooLong", "cannot create page", false, nullptr, 0,
+    {"PageNameTooLong", "cannot create page", 0, nullptr, 0,
      [](const fs::path& dir) {
        const std::string list(255, 'a');
        writeFile(dir / list, familyList());
        return std::pair{list, list + ".htm"};
      }},
-    {"DiskFull", "cannot write page", true, nullptr, 0,
+    {"DiskFull", "cannot write page", 1, nullptr, 0,
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        writeFile(dir / "family.htm", kOldPage);
        return std::pair{"family.lst", "family.htm"};
      }},
-    {"PageIsFolder", "cannot replace page", false, nullptr, 0,
+    // The first part of the page reaches the file before the disk is full.
+    {"DiskFullMidway", "cannot write page", 16384, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", largeList());
+       writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    {"PageIsFolder", "cannot replace page", 0, nullptr, 0,
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        fs::create_directory(dir / "family.htm");
        writeFile(dir / "family.htm/index.htm", kOldPage);
        return std::pair{"family.lst", "family.htm"};
      }},
-    {"ListIsItsPage", "list file is its own page", false, nullptr, 0,
+    {"ListIsItsPage", "list file is its own page", 0, nullptr, 0,
      [](const fs::path& dir) {
        writeFile(dir / "family.htm", familyList());
        return std::pair{"family.htm", "family.htm"};
      }},
-    {"ListLinksToItsPage", "list file is its own page", false, nullptr, 0,
+    {"ListLinksToItsPage", "list file is its own page", 0, nullptr, 0,
      [](const fs::path& dir) {
        writeFile(dir / "family.htm", familyList());
        fs::create_symlink("family.htm", dir / "family.lst");
@@ -361,7 +417,9 @@ TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
     ASSERT_EQ(chmod(locked.c_str(), fault.lockedMode), 0);
   }
 
-  const RunResult result = run(program, {argument}, fault.fileSizeLimit);
+  const std::string limits =
+      fault.fileSizeLimit > 0 ? "-f " + std::to_string(fault.fileSizeLimit) : "";
+  const RunResult result = run(program, {argument}, limits);
 
   if (fault.locked != nullptr) chmod(locked.c_str(), unlocked.st_mode & 07777);
 
@@ -374,6 +432,54 @@ TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
   EXPECT_EQ(snapshot(dir_), before);
 }
+
+#ifndef TOVREL_UNDER_ADDRESS_SANITIZER
+// snapshot() with each file's bytes cut to their size and hash: for folders of large files,
+// whose differences would be too long to show.
+std::map<std::string, std::string> fingerprint(const fs::path& dir) {
+  std::map<std::string, std::string> entries = snapshot(dir);
+  for (auto& [name, content] : entries) {
+    content = std::to_string(content.size()) + " bytes, hash " +
+              std::to_string(std::hash<std::string>{}(content));
+  }
+  return entries;
+}
+
+// Running out of memory is a fault like a full disk, wherever it strikes: the run either
+// writes the whole page quietly or fails with one line and changes nothing. The limits run
+// from too little to read the list file to nearly enough to convert it.
+TEST_F(ProgramTest, OutOfMemoryFailsWithOneLineAndTouchesNothing) {
+  std::string list = "#CLASS\nC\n#NODE\n";
+  for (int i = 0; i < 2000000; ++i) {
+    list += 'n';
+    list += std::to_string(i);
+    list += " C l\n";
+  }
+  writeFile(dir_ / "big.lst", list);  // about 20 MB
+  writeFile(dir_ / "big.htm", kOldPage);
+  const auto before = fingerprint(dir_);
+  int failures = 0;
+  for (const char* limit : {"-v 40000", "-v 100000", "-v 160000", "-v 220000"}) {
+    for (const Program& program : kPrograms) {
+      SCOPED_TRACE(std::string(program.name) + " ulimit " + limit);
+      const RunResult result = run(program, {"big.lst"}, limit);
+      if (result.status == 0) {
+        expectQuietSuccess(result);
+        EXPECT_TRUE(readFile(dir_ / "big.htm").ends_with("</html>\n"));
+        EXPECT_EQ(snapshot(dir_).size(), 2u);
+        writeFile(dir_ / "big.htm", kOldPage);
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(result.err.starts_with(std::string(program.name) + ": ")) << result.err;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+      EXPECT_EQ(fingerprint(dir_), before);
+    }
+  }
+  EXPECT_GT(failures, 0) << "no limit was low enough to make the fault";
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(All, FileFaultTest,
                          testing::Combine(testing::ValuesIn(kFileFaults),

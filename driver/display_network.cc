@@ -128,8 +128,14 @@ std::optional<Failure> displayNetwork(std::string_view listPath, std::string_vie
 
   const fs::path page = pageFile(pathFromUtf8(pagePath));
   std::error_code ignored;
+  // Only a file is replaced: renaming over a folder fails by itself, but a pipe or a device
+  // (say a page linked to /dev/null) would be replaced by a file.
+  const fs::file_status status = fs::status(page, ignored);
+  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+    return fail("cannot replace page", pagePath, "not a regular file");
+  }
   // Renaming would replace a page that the user made read-only; writing it would not.
-  if (fs::is_regular_file(page, ignored)) {
+  if (fs::is_regular_file(status)) {
     if (const int error = checkWritable(page); error != 0) {
       return fail("cannot write page", pagePath, std::generic_category().message(error));
     }

@@ -96,6 +96,8 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
       entries[name] = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       entries[name] = "<folder>";
+    } else if (entry.is_fifo()) {
+      entries[name] = "<pipe>";  // reading it would wait for a writer
     } else {
       entries[name] = readFile(entry.path());
     }
@@ -350,6 +352,20 @@ const FileFault kFileFaults[] = {
      [](const fs::path& dir) {
        writeFile(dir / "family.lst", familyList());
        writeFile(dir / "family.htm", kOldPage);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    // Replacing a pipe, or a device a page links to, with a file would break what uses it.
+    {"PageIsPipe", "cannot replace page", 0, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       EXPECT_EQ(mkfifo((dir / "family.htm").c_str(), 0644), 0);
+       return std::pair{"family.lst", "family.htm"};
+     }},
+    {"PageLinksToPipe", "cannot replace page", 0, nullptr, 0,
+     [](const fs::path& dir) {
+       writeFile(dir / "family.lst", familyList());
+       EXPECT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+       fs::create_symlink("pipe", dir / "family.htm");
        return std::pair{"family.lst", "family.htm"};
      }},
     {"LinkedPageReadOnly", "cannot write page", 0, "pages/family.htm", 0444,

@@ -11,18 +11,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/file_contents.h"
 
 namespace fs = std::filesystem;
+using tovrel::readFile;
+using tovrel::writeFile;
 
 namespace {
 
@@ -54,18 +55,6 @@ const Program kPrograms[] = {
 const Program& kSecondEdition = kPrograms[1];
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void writeFile(const fs::path& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
 
 std::string golden(const char* name) {
   return readFile(builtPath(TOVREL_SOURCE_DIR) / "tests/golden" / name);

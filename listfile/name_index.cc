@@ -68,7 +68,7 @@ NameIndex emptyIndex(const GraphModel& model, size_t count) {
   index.model = &model;
   index.seed = newHashSeed();
   size_t capacity = 8;
-  while (capacity < 2 * count) capacity *= 2;
+  while (capacity / 4 * 3 < count) capacity *= 2;  // at most three quarters full
   index.slots.resize(capacity);
   return index;
 }

@@ -12,7 +12,7 @@
 namespace tovrel {
 
 // Finds entries of a list (nodes by id, classes and relations by name) by their name: the
-// first entry of each name in list order. An open-addressing table, at most half full, whose
+// first entry of each name in list order. An open-addressing table, at most 3/4 full, whose
 // slots hold the name's span, a slice of its hash and its first eight bytes, so that a lookup
 // reads one slot, and the name's text only for a name longer than that.
 struct NameIndex {

@@ -27,6 +27,15 @@ std::optional<Section> sectionFor(std::string_view upperHeader) {
   return std::nullopt;
 }
 
+bool isLineStart(std::string_view text, size_t at) {
+  return at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
+}
+
+// Empty lines and lines of a single character say nothing.
+bool isSkipped(const LineWords& words) {
+  return words.count == 0 || (words.trimmed.size() <= 4 && countCodePoints(words.trimmed) < 2);
+}
+
 // The span of a field's word. A single quote would end the page's script strings, so it
 // becomes "@"; such a field is the rare one, and its text goes to the model's own text.
 TextSpan fieldText(std::string_view word, bool lineHasQuote, GraphModel& model) {
@@ -109,8 +118,7 @@ struct LinesReader {
 std::optional<Notice> readLines(std::string_view text, size_t pos, LinesReader& reader) {
   while (pos < text.size()) {
     const LineWords words = nextLineWords(text, pos);
-    if (words.count == 0) continue;
-    if (words.trimmed.size() <= 4 && countCodePoints(words.trimmed) < 2) continue;
+    if (isSkipped(words)) continue;
     if (words.trimmed.front() != '#') {
       if (reader.section) {
         addEntry(*reader.section, fieldsOf(words, reader.model), reader.model);
@@ -136,13 +144,15 @@ void shiftOwnText(TextSpan& span, uint32_t shift) {
 }
 
 template <typename Entry, typename... Fields>
-void appendEntries(std::vector<Entry>& into, const std::vector<Entry>& part, uint32_t shift,
+void appendEntries(std::vector<Entry>& into, std::vector<Entry>& part, uint32_t shift,
                    Fields... fields) {
-  into.reserve(into.size() + part.size());
-  for (Entry entry : part) {
-    (shiftOwnText(entry.*fields, shift), ...);
-    into.push_back(entry);
+  for (Entry& entry : part) (shiftOwnText(entry.*fields, shift), ...);
+  if (into.empty()) {
+    into.swap(part);  // the usual case for one list of a large file, which one part holds
+    return;
   }
+  into.insert(into.end(), part.begin(), part.end());
+  std::vector<Entry>().swap(part);  // its memory goes back before the next list is joined
 }
 
 // Appends the rewritten fields of `part` to those of `model`; returns how far their spans
@@ -154,7 +164,7 @@ uint32_t appendOwnText(GraphModel& model, const GraphModel& part) {
 }
 
 // Appends the entries that `part` read after those of `model`, once its own text is there.
-void appendEntries(GraphModel& model, const GraphModel& part, uint32_t shift) {
+void appendEntries(GraphModel& model, GraphModel& part, uint32_t shift) {
   appendEntries(model.category, part.category, shift, &ClassEntry::name, &ClassEntry::color,
                 &ClassEntry::shape);
   appendEntries(model.relation, part.relation, shift, &RelationEntry::name, &RelationEntry::alias,
@@ -169,6 +179,37 @@ std::string withForwardSlashes(std::string_view path) {
   std::string shown = toValidUtf8(path);
   std::replace(shown.begin(), shown.end(), '\\', '/');
   return shown;
+}
+
+// The start of the line whose "#" at `at` begins a header, or npos. A "#" far into a line is
+// taken for data unseen: at worst the reading is then not split there.
+size_t headerLineAt(std::string_view text, size_t at) {
+  constexpr size_t kFarthest = 4096;
+  size_t start = at;
+  while (!isLineStart(text, start)) {
+    if (at - start == kFarthest) return std::string_view::npos;
+    --start;
+  }
+  size_t pos = start;
+  const LineWords words = nextLineWords(text, pos);
+  const bool header = !isSkipped(words) && words.trimmed.data() == text.data() + at;
+  return header ? start : std::string_view::npos;
+}
+
+// Where to split a large text for reading in two parts: at the header nearest its middle,
+// within its middle half, so that the second part starts knowing its section. The end of the
+// text, which reads it in one part, when there is none.
+size_t headerNearMiddle(std::string_view text) {
+  const size_t middle = text.size() / 2, last = text.size() - text.size() / 4;
+  const auto distance = [&](size_t at) { return at > middle ? at - middle : middle - at; };
+  size_t best = text.size();
+  for (size_t at = text.find('#', text.size() / 4); at < last; at = text.find('#', at + 1)) {
+    const size_t start = headerLineAt(text, at);
+    if (start == std::string_view::npos) continue;
+    if (best == text.size() || distance(start) < distance(best)) best = start;
+    if (start >= middle) break;  // the headers after it are farther
+  }
+  return best;
 }
 
 }  // namespace
@@ -186,8 +227,9 @@ std::optional<Notice> readListFile(std::string_view text, std::string_view listP
                                    GraphModel& model) {
   // Below this the second thread would cost more than it saves.
   constexpr size_t kReadInPartsFrom = size_t{1} << 20;
-  return readListFileInParts(text, listPath, model,
-                             text.size() >= kReadInPartsFrom ? text.size() / 2 : text.size());
+  return readListFileInParts(
+      text, listPath, model,
+      text.size() >= kReadInPartsFrom ? headerNearMiddle(text) : text.size());
 }
 
 std::optional<Notice> readListFileInParts(std::string_view text, std::string_view listPath,
@@ -200,8 +242,11 @@ std::optional<Notice> readListFileInParts(std::string_view text, std::string_vie
   }
   model.listText = text;
   // The second part starts at a line's start, which is also a character's.
-  split = std::min(text.find_first_of("\r\n", std::min(split, text.size())), text.size());
-  if (split < text.size()) ++split;
+  split = std::min(split, text.size());
+  if (!isLineStart(text, split)) {
+    split = std::min(text.find_first_of("\r\n", split), text.size());
+    if (split < text.size()) ++split;
+  }
   const std::string_view first = text.substr(0, split);
 
   GraphModel second;

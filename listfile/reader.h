@@ -20,9 +20,10 @@ std::string_view arrowFor(std::string_view keyword);
 std::optional<Notice> readListFile(std::string_view text, std::string_view listPath,
                                    GraphModel& model);
 
-// The same, reading a large text in two parts at once: the lines from the first line start
-// at or after `split` on a second thread. readListFile splits a large text in the middle;
-// tests split anywhere to see that the parts join up exactly.
+// The same, reading the text in two parts at once: the lines from the first line start at or
+// after `split` on a second thread. readListFile splits a large text at the header nearest
+// its middle, so that the second part knows its section from its first line; tests split
+// anywhere to see that the parts join up exactly.
 std::optional<Notice> readListFileInParts(std::string_view text, std::string_view listPath,
                                           GraphModel& model, size_t split);
 

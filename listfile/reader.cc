@@ -181,15 +181,14 @@ std::string withForwardSlashes(std::string_view path) {
   return shown;
 }
 
-// The start of the line whose "#" at `at` begins a header, or npos. A "#" far into a line is
-// taken for data unseen: at worst the reading is then not split there.
+// The start of the line whose "#" at `at` begins a header, or npos. Only spaces and tabs
+// are looked at before it, so that each byte is looked at once however many "#" a line
+// holds; a header indented otherwise is taken for data, and the reading is then just not
+// split there.
 size_t headerLineAt(std::string_view text, size_t at) {
-  constexpr size_t kFarthest = 4096;
   size_t start = at;
-  while (!isLineStart(text, start)) {
-    if (at - start == kFarthest) return std::string_view::npos;
-    --start;
-  }
+  while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
+  if (!isLineStart(text, start)) return std::string_view::npos;
   size_t pos = start;
   const LineWords words = nextLineWords(text, pos);
   const bool header = !isSkipped(words) && words.trimmed.data() == text.data() + at;

@@ -18,8 +18,6 @@ void fixedLine(PageStream& page, std::string_view line) {
   page.buffer += '\n';
 }
 
-void fixedText(PageStream& page, std::string_view lines) { page.buffer += lines; }
-
 void valueLine(PageStream& page, std::string_view before, std::string_view value,
                std::string_view after) {
   page.buffer += before;

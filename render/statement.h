@@ -16,9 +16,6 @@ void endStatement(PageStream& page);
 // Appends a property line that holds no user value, e.g. "\t\t\tshape: 'circle',".
 void fixedLine(PageStream& page, std::string_view line);
 
-// Appends lines made beforehand, e.g. the look that all nodes of a class share.
-void fixedText(PageStream& page, std::string_view lines);
-
 // Appends `before`, then `value` escaped for the single-quoted string it sits in, then
 // `after` and the line end. `before` carries the indentation and the opening quote.
 void valueLine(PageStream& page, std::string_view before, std::string_view value,

@@ -2,6 +2,7 @@
 # the emulator of a cross-build (Wine, see cmake/mingw-w64.cmake).
 add_executable(windows_program_tests tests/windows_program_test.cc)
 target_link_libraries(windows_program_tests PRIVATE GTest::gtest_main)
+target_include_directories(windows_program_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(windows_program_tests PRIVATE
   TOVREL1_PATH="$<TARGET_FILE:tovrel1>" TOVREL2_PATH="$<TARGET_FILE:tovrel2>"
   TOVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -5,6 +5,8 @@
 #include <deque>
 #include <string>
 
+#include "tests/model_text.h"
+
 namespace tovrel {
 namespace {
 
@@ -196,24 +198,6 @@ TEST(ReaderTest, EmptyFilesGiveEmptyModels) {
   }
 }
 
-// Every field of the model, or the notice, as one text to compare.
-std::string describe(std::string_view text, size_t split) {
-  GraphModel model;
-  if (const auto notice = readListFileInParts(text, "p\\l.lst", model, split)) {
-    return notice->title + "|" + notice->issue + "|" + notice->message;
-  }
-  std::string out;
-  const auto add = [&](std::initializer_list<TextSpan> fields) {
-    for (const TextSpan field : fields) out.append(model.text(field)).append(",");
-    out += "\n";
-  };
-  for (const ClassEntry& e : model.category) add({e.name, e.color, e.shape});
-  for (const RelationEntry& e : model.relation) add({e.name, e.alias, e.arrow, e.option});
-  for (const NodeEntry& e : model.nodes) add({e.id, e.category, e.label, e.url1, e.url3, e.option});
-  for (const LinkEntry& e : model.links) add({e.source, e.target, e.relation});
-  return out;
-}
-
 // A large file is read in two parts at once; wherever the second part starts, the model is
 // the one a reading from start to end gives.
 TEST(ReaderTest, ReadingInPartsGivesTheSameModelAtEverySplit) {
@@ -227,9 +211,10 @@ TEST(ReaderTest, ReadingInPartsGivesTheSameModelAtEverySplit) {
       "#CLASS\nP\n#NODE\nn1 P A\nn2 P \xC3\x28\n#LINK\nn1 n2 r\n",
   };
   for (const std::string_view text : kTexts) {
-    const std::string whole = describe(text, text.size());
+    const std::string whole = readingInParts(text, "p\\l.lst", text.size());
     for (size_t split = 0; split <= text.size(); ++split) {
-      EXPECT_EQ(describe(text, split), whole) << "split at " << split << " of:\n" << text;
+      EXPECT_EQ(readingInParts(text, "p\\l.lst", split), whole) << "split at " << split << " of:\n"
+                                                                << text;
     }
   }
 }

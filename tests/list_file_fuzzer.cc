@@ -22,6 +22,7 @@
 #include "driver/page_template.h"
 #include "listfile/utf8.h"
 #include "render/page_stream.h"
+#include "tests/model_text.h"
 
 namespace {
 
@@ -271,6 +272,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The edition changes only the fixed parts; a graph section that differs between two
   // conversions of one list file would come from state left over by the first.
+  // Large files are read in two parts at once; split anywhere, the parts must join up to
+  // what one reading gives.
+  const std::string whole = tovrel::readingInParts(content, path, content.size());
+  for (const size_t split : {content.size() / 2, content.size() / 5}) {
+    if (tovrel::readingInParts(content, path, split) != whole) {
+      fail("is read differently in two parts", whole);
+    }
+  }
   const std::string first = convertAndCheck(content, path, Edition::kFirst);
   const std::string second = convertAndCheck(content, path, Edition::kSecond);
   if (first != second) fail("has a graph section that differs between the editions", second);

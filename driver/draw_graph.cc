@@ -13,6 +13,19 @@
 #include "validation/validate.h"
 
 namespace tovrel {
+namespace {
+
+// The error graph of a faulty model, else its statements.
+void checkAndDraw(const GraphModel& model, PageStream& page) {
+  std::vector<ErrorEntry> errors;
+  if (!validate(model, errors)) {
+    writeErrorGraph(page, errors);
+    return;
+  }
+  writeGraphStatements(page, model);
+}
+
+}  // namespace
 
 void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page) {
   GraphModel model;
@@ -20,12 +33,7 @@ void drawGraph(std::string_view listText, std::string_view listPath, PageStream&
     criticalError(page, *notice);
     return;
   }
-  std::vector<ErrorEntry> errors;
-  if (!validate(model, errors)) {
-    writeErrorGraph(page, errors);
-    return;
-  }
-  writeGraphStatements(page, model);
+  checkAndDraw(model, page);
 }
 
 bool drawGraphWhileChecking(std::string_view listText, std::string_view listPath,
@@ -40,12 +48,7 @@ bool drawGraphWhileChecking(std::string_view listText, std::string_view listPath
   try {
     valid = std::async(std::launch::async, [&] { return validate(model, errors); });
   } catch (const std::system_error&) {
-    // No second thread: check first, as drawGraph does.
-    if (!validate(model, errors)) {
-      writeErrorGraph(page, errors);
-      return true;
-    }
-    writeGraphStatements(page, model);
+    checkAndDraw(model, page);  // no second thread: check first, as drawGraph does
     return true;
   }
   bool written;

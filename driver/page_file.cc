@@ -65,8 +65,8 @@ void runWriter(BackgroundWriter& writer, std::FILE* file) {
   }
 }
 
-// Hands `text` to the writer, waiting while it still holds the text before, and leaves
-// `text` empty. Returns the writer's first error so far.
+// Hands `text` to the writer, waiting while it still holds the text before; `text` gets the
+// writer's spent buffer. Returns the writer's first error so far.
 int handOver(BackgroundWriter& writer, std::string& text) {
   std::unique_lock lock(writer.mutex);
   writer.changed.wait(lock, [&] { return !writer.hasPending; });
@@ -75,7 +75,6 @@ int handOver(BackgroundWriter& writer, std::string& text) {
   const int error = writer.error;
   lock.unlock();
   writer.changed.notify_all();
-  text.clear();
   return error;
 }
 

@@ -7,8 +7,12 @@ Each kind of list file is made at a size N and at 10 N, converted by BUILD_DIR/t
 checked: exit status 0 and nothing printed, the page begins with the head and ends with the
 tail of the second edition, and the graph section holds what the kind must give.  Pages of
 list files of up to 8 MB are also compared byte for byte with tests/reference/reference.py.
-The time of 10 N over the time of N is printed; beyond 30 (a tenfold input taking thirty
-times as long) the growth is taken as worse than linear and the run fails.  Without --full
+The user time of 10 N over that of N is printed; beyond 30 (a tenfold input taking thirty
+times as long) the growth is taken as worse than linear and the run fails.  User time, and
+the least of a few tries before failing, because the system time (the kernel copying a page
+of a gigabyte into the page cache, faulting in the memory) and so the wall time vary
+threefold between runs on a shared machine; a quadratic step in the converter's own work
+would stretch the user time a hundredfold.  Without --full
 every size is a tenth of the full one (which is 200 MB for the graph, a line of 50 MB,
 1,000,000 copies of one node id, 50 MB of white space, 100,000 copies of the headers).
 """
@@ -117,7 +121,7 @@ def count(path, pattern):
 
 
 def convert_once(program, list_path, output):
-    """Converts; returns the wall time and the peak memory in MiB."""
+    """Converts; returns the wall, user and system times and the peak memory in MiB."""
     start = time.perf_counter()
     with open(output, "wb") as out:
         process = subprocess.Popen([program, list_path], stdout=out, stderr=out)
@@ -128,18 +132,22 @@ def convert_once(program, list_path, output):
         printed = f.read(300)
     if process.returncode != 0 or printed:
         raise AssertionError("exit status %d, output %r" % (process.returncode, printed))
-    return seconds, usage.ru_maxrss / 1024
+    return seconds, usage.ru_utime, usage.ru_stime, usage.ru_maxrss / 1024
 
 
-def convert(program, list_path, output):
-    """The shortest of a few conversions, so that small inputs are timed as well as large."""
-    best, peak, spent, runs = None, 0, 0.0, 0
-    while runs < 20 and (runs == 0 or spent < 0.3):
-        seconds, peak = convert_once(program, list_path, output)
-        best = seconds if best is None else min(best, seconds)
-        spent += seconds
+def convert(program, list_path, output, least_runs=1):
+    """Converts a few times, at least 0.3 s in all, so that small inputs are timed as well as
+    large.  Returns the shortest wall time, the mean user and system times (the kernel splits
+    a process's time between the two in whole clock ticks, so one short run can show none),
+    and the peak memory."""
+    wall, user, system, peak, runs = None, 0.0, 0.0, 0, 0
+    while runs < 50 and (runs < least_runs or runs * (wall or 0) < 0.3):
+        seconds, run_user, run_system, peak = convert_once(program, list_path, output)
+        wall = seconds if wall is None else min(wall, seconds)
+        user += run_user
+        system += run_system
         runs += 1
-    return best, peak
+    return wall, user / runs, system / runs, peak
 
 
 def check_page(page, list_size, list_path, expect):
@@ -193,8 +201,8 @@ def main():
     program = os.path.join(build, "tovrel2")
     os.makedirs(work, exist_ok=True)
     failed = False
-    print("%-12s %9s %9s %9s %9s %7s" % ("kind", "list MB", "copies", "seconds", "peak MiB",
-                                         "ratio"))
+    print("%-12s %8s %8s %8s %8s %8s %8s %6s" % ("kind", "list MB", "copies", "wall s",
+                                                 "user s", "sys s", "peak MiB", "ratio"))
     for name, _, base, unit in KINDS:
         times = []
         for size in (base * scale // 10, base * scale):
@@ -203,15 +211,19 @@ def main():
             expect = make(name, size, list_path)
             list_size = os.path.getsize(list_path)
             try:
-                seconds, peak = convert(program, list_path, stem + ".out")
+                wall, user, system, peak = convert(program, list_path, stem + ".out")
+                if times and times[0] and user / times[0] > MAX_RATIO:
+                    retried = convert(program, list_path, stem + ".out", 3)
+                    if retried[1] < user:
+                        wall, user, system, peak = retried
                 faults = check_page(page, list_size, list_path, expect)
             except AssertionError as e:
-                seconds, peak, faults = 0.0, 0, [str(e)]
-            times.append(seconds)
-            ratio = "%7.1f" % (times[1] / times[0]) if len(times) == 2 and times[0] else ""
-            print("%-12s %9.1f %9s %9.3f %9.0f %s" % (name, list_size / MB,
-                                                      size if unit == "copies" else "",
-                                                      seconds, peak, ratio), flush=True)
+                wall, user, system, peak, faults = 0.0, 0.0, 0.0, 0, [str(e)]
+            times.append(user)
+            ratio = "%6.1f" % (times[1] / times[0]) if len(times) == 2 and times[0] else ""
+            print("%-12s %8.1f %8s %8.3f %8.3f %8.3f %8.0f %s" % (
+                name, list_size / MB, size if unit == "copies" else "", wall, user, system,
+                peak, ratio), flush=True)
             for fault in faults:
                 print("  FAIL: " + fault)
             failed |= bool(faults)

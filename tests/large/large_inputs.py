@@ -9,7 +9,7 @@ tail of the second edition, and the graph section holds what the kind must give.
 list files of up to 8 MB are also compared byte for byte with tests/reference/reference.py.
 The user time of 10 N over that of N is printed; beyond 30 (a tenfold input taking thirty
 times as long) the growth is taken as worse than linear and the run fails.  User time, and
-the least of a few tries before failing, because the system time (the kernel copying a page
+three more tries before failing, because the system time (the kernel copying a page
 of a gigabyte into the page cache, faulting in the memory) and so the wall time vary
 threefold between runs on a shared machine; a quadratic step in the converter's own work
 would stretch the user time a hundredfold.  Without --full

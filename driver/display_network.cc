@@ -9,7 +9,7 @@
 #include "driver/file_system.h"
 #include "driver/page_file.h"
 #include "listfile/model.h"
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 
 namespace tovrel {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 
 namespace tovrel {
 

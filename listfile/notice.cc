@@ -1,6 +1,6 @@
 #include "listfile/notice.h"
 
-#include "render/statement.h"
+#include "page/statement.h"
 
 namespace tovrel {
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "tests/model_text.h"
+#include "listfile/model_text.h"
 
 namespace tovrel {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "listfile/name_index.h"
-#include "render/script_text.h"
-#include "render/statement.h"
+#include "page/script_text.h"
+#include "page/statement.h"
 
 namespace tovrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "listfile/model.h"
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 
 namespace tovrel {
 

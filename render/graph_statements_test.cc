@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "listfile/reader.h"
-#include "validation/validate.h"
 
 namespace tovrel {
 namespace {
@@ -12,10 +11,8 @@ namespace {
 std::string statementsFor(std::string_view listText) {
   GraphModel model;
   EXPECT_FALSE(readListFile(listText, "list.lst", model));
-  std::vector<ErrorEntry> errors;
-  EXPECT_TRUE(validate(model, errors)) << errors.front().message << " " << errors.front().wrong;
   PageStream page;
-  writeGraphStatements(page, model);
+  EXPECT_TRUE(writeGraphStatements(page, model)) << "a class or relation is missing";
   return page.buffer;
 }
 

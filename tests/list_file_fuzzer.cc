@@ -21,8 +21,8 @@
 #include "driver/draw_graph.h"
 #include "driver/page_template.h"
 #include "listfile/utf8.h"
-#include "render/page_stream.h"
-#include "tests/model_text.h"
+#include "page/page_stream.h"
+#include "listfile/model_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "validation/error_graph.h"
 
-#include "render/statement.h"
+#include "page/statement.h"
 
 namespace tovrel {
 

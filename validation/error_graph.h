@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 #include "validation/validate.h"
 
 namespace tovrel {

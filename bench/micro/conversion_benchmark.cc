@@ -12,7 +12,7 @@
 #include "listfile/model.h"
 #include "listfile/reader.h"
 #include "render/graph_statements.h"
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 #include "validation/validate.h"
 
 namespace tovrel {

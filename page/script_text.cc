@@ -1,4 +1,4 @@
-#include "render/script_text.h"
+#include "page/script_text.h"
 
 #include <cstdint>
 #include <cstring>

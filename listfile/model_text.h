@@ -1,5 +1,5 @@
-#ifndef TOVREL_TESTS_MODEL_TEXT_H_
-#define TOVREL_TESTS_MODEL_TEXT_H_
+#ifndef TOVREL_LISTFILE_MODEL_TEXT_H_
+#define TOVREL_LISTFILE_MODEL_TEXT_H_
 
 // Every field of a model read from a list file, or the notice that came instead, as one text
 // to compare, for the tests of reading.
@@ -40,4 +40,4 @@ inline std::string readingInParts(std::string_view text, std::string_view path, 
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TESTS_MODEL_TEXT_H_
+#endif  // TOVREL_LISTFILE_MODEL_TEXT_H_

@@ -1,5 +1,5 @@
-#ifndef TOVREL_RENDER_PAGE_STREAM_H_
-#define TOVREL_RENDER_PAGE_STREAM_H_
+#ifndef TOVREL_PAGE_PAGE_STREAM_H_
+#define TOVREL_PAGE_PAGE_STREAM_H_
 
 #include <functional>
 #include <string>
@@ -23,4 +23,4 @@ inline void drainIfFull(PageStream& page) {
 
 }  // namespace tovrel
 
-#endif  // TOVREL_RENDER_PAGE_STREAM_H_
+#endif  // TOVREL_PAGE_PAGE_STREAM_H_

@@ -1,9 +1,9 @@
-#ifndef TOVREL_RENDER_STATEMENT_H_
-#define TOVREL_RENDER_STATEMENT_H_
+#ifndef TOVREL_PAGE_STATEMENT_H_
+#define TOVREL_PAGE_STATEMENT_H_
 
 #include <string_view>
 
-#include "render/page_stream.h"
+#include "page/page_stream.h"
 
 namespace tovrel {
 
@@ -23,4 +23,4 @@ void valueLine(PageStream& page, std::string_view before, std::string_view value
 
 }  // namespace tovrel
 
-#endif  // TOVREL_RENDER_STATEMENT_H_
+#endif  // TOVREL_PAGE_STATEMENT_H_

@@ -1,5 +1,5 @@
-#ifndef TOVREL_RENDER_SCRIPT_TEXT_H_
-#define TOVREL_RENDER_SCRIPT_TEXT_H_
+#ifndef TOVREL_PAGE_SCRIPT_TEXT_H_
+#define TOVREL_PAGE_SCRIPT_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -21,4 +21,4 @@ bool needsHtmlEscaping(std::string_view text);
 
 }  // namespace tovrel
 
-#endif  // TOVREL_RENDER_SCRIPT_TEXT_H_
+#endif  // TOVREL_PAGE_SCRIPT_TEXT_H_

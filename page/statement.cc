@@ -1,6 +1,6 @@
-#include "render/statement.h"
+#include "page/statement.h"
 
-#include "render/script_text.h"
+#include "page/script_text.h"
 
 namespace tovrel {
 

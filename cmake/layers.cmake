@@ -1,0 +1,46 @@
+# The converter's folders are layers. Each is one static library that links only the layers
+# below it, and its files may include only headers of its own folder and of those layers: a
+# check of the includes runs before each library is built, so an include that points up
+# stops the build with the file and the line, and no cycle can form between folders.
+#
+#   driver          the programs: command line, page file, template, drawing the graph
+#   validation      render      the checks and the error graph; the node and edge statements
+#   listfile        the model, the reader and the notice graph
+#   page            what every layer writes with: page stream, statements, script strings
+set(TOVREL_LAYERS_BELOW_page "")
+set(TOVREL_LAYERS_BELOW_listfile page)
+set(TOVREL_LAYERS_BELOW_validation page listfile)
+set(TOVREL_LAYERS_BELOW_render page listfile)
+set(TOVREL_LAYERS_BELOW_driver page listfile validation render)
+
+# tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
+function(tovrel_layer folder)
+  set(below ${TOVREL_LAYERS_BELOW_${folder}})
+  add_library(tovrel_${folder} STATIC ${ARGN})
+  target_include_directories(tovrel_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+  foreach(layer ${below})
+    target_link_libraries(tovrel_${folder} PUBLIC tovrel_${layer})
+  endforeach()
+
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
+       ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${folder}.checked)
+  string(REPLACE ";" "," allowed "${folder};${below}")
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DSTAMP=${stamp}
+            "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
+    COMMENT "Checking the includes of ${folder}/"
+    VERBATIM)
+  add_custom_target(tovrel_${folder}_includes DEPENDS ${stamp})
+  add_dependencies(tovrel_${folder} tovrel_${folder}_includes)
+endfunction()
+
+# tovrel_layer_tests(FOLDER SOURCES...): the GoogleTest program FOLDER_tests, which links the
+# folder's library and so sees only its layer and those below.
+function(tovrel_layer_tests folder)
+  add_executable(${folder}_tests ${ARGN})
+  target_link_libraries(${folder}_tests PRIVATE tovrel_${folder} GTest::gtest_main)
+  gtest_discover_tests(${folder}_tests ${TOVREL_TEST_DISCOVERY})
+endfunction()

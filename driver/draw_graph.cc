@@ -1,22 +1,24 @@
 #include "driver/draw_graph.h"
 
-#include <future>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "listfile/model.h"
 #include "listfile/notice.h"
 #include "listfile/reader.h"
+#include "page/second_thread.h"
 #include "render/graph_statements.h"
 #include "validation/error_graph.h"
 #include "validation/validate.h"
 
 namespace tovrel {
-namespace {
 
-// The error graph of a faulty model, else its statements.
-void checkAndDraw(const GraphModel& model, PageStream& page) {
+void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page) {
+  GraphModel model;
+  if (const std::optional<Notice> notice = readListFile(listText, listPath, model)) {
+    criticalError(page, *notice);
+    return;
+  }
   std::vector<ErrorEntry> errors;
   if (!validate(model, errors)) {
     writeErrorGraph(page, errors);
@@ -25,40 +27,21 @@ void checkAndDraw(const GraphModel& model, PageStream& page) {
   writeGraphStatements(page, model);
 }
 
-}  // namespace
-
-void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page) {
+Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPath,
+                             PageStream& page) {
   GraphModel model;
   if (const std::optional<Notice> notice = readListFile(listText, listPath, model)) {
     criticalError(page, *notice);
-    return;
-  }
-  checkAndDraw(model, page);
-}
-
-bool drawGraphWhileChecking(std::string_view listText, std::string_view listPath,
-                            PageStream& page) {
-  GraphModel model;
-  if (const std::optional<Notice> notice = readListFile(listText, listPath, model)) {
-    criticalError(page, *notice);
-    return true;
+    return Drawn::kGraphSection;
   }
   std::vector<ErrorEntry> errors;
-  std::future<bool> valid;
-  try {
-    valid = std::async(std::launch::async, [&] { return validate(model, errors); });
-  } catch (const std::system_error&) {
-    checkAndDraw(model, page);  // no second thread: check first, as drawGraph does
-    return true;
-  }
-  bool written;
-  try {
-    written = writeGraphStatements(page, model);
-  } catch (...) {
-    valid.wait();  // the check still reads the model
-    throw;
-  }
-  return valid.get() && written;
+  bool valid = false;
+  SecondThread checking;
+  runAlongside(checking, [&] { valid = validate(model, errors); });
+  // Writing stops early at a node or link whose class or relation is missing.
+  const bool written = writeGraphStatements(page, model);
+  joinSecondThread(checking);
+  return valid && written ? Drawn::kGraphSection : Drawn::kFaultsFound;
 }
 
 }  // namespace tovrel

@@ -12,11 +12,17 @@ namespace tovrel {
 // the node and edge statements. `listPath` is the path as the user gave it.
 void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page);
 
-// The same for a page on its way to a file, faster for a large graph: the graph is checked
-// on a thread of its own while its statements are written, since the checks pass for nearly
-// every graph. Returns false when they fail: what went to `page` since the call is then void,
-// and the caller writes the page anew with drawGraph.
-bool drawGraphWhileChecking(std::string_view listText, std::string_view listPath, PageStream& page);
+// What drawGraphWhileChecking did.
+enum class Drawn {
+  kGraphSection,  // the whole graph section is in the page
+  kFaultsFound,   // the checks found faults: the statements written since the call are void
+};
+
+// The same, faster for a large graph: nearly every graph passes its checks, so they run on a
+// second thread while the statements are written. When they find faults, the page is to be
+// started again and drawn by drawGraph, which shows them.
+[[nodiscard]] Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPath,
+                                           PageStream& page);
 
 }  // namespace tovrel
 

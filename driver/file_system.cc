@@ -1,7 +1,10 @@
 #include "driver/file_system.h"
 
 #include <cerrno>
+#include <new>
 #include <system_error>
+
+#include "driver/temporary_name.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -14,12 +17,14 @@
 #include <windows.h>
 #endif
 
+namespace fs = std::filesystem;
+
 namespace tovrel {
 namespace {
 
 enum class Mode { kRead, kCreateNew, kAppend };
 
-std::FILE* openFile(const std::filesystem::path& path, Mode mode) {
+std::FILE* openFile(const fs::path& path, Mode mode) {
 #ifdef _WIN32
   const wchar_t* modes[] = {L"rb", L"wbx", L"ab"};
   return _wfopen(path.c_str(), modes[static_cast<int>(mode)]);
@@ -29,7 +34,22 @@ std::FILE* openFile(const std::filesystem::path& path, Mode mode) {
 #endif
 }
 
-std::string reasonFor(int error) { return std::generic_category().message(error); }
+// The system's reason for the errno of a call that failed; `otherwise` when it set none.
+std::string reasonFor(int error, int otherwise) {
+  return std::generic_category().message(error != 0 ? error : otherwise);
+}
+
+Status fileFault(std::string_view verb, const FileName& file, std::string reason) {
+  std::string what(verb);
+  what.append(" ").append(file.role);
+  return fault(what, file.shown, std::move(reason));
+}
+
+#ifdef _WIN32
+constexpr NameUnits kNameUnits = NameUnits::kUtf16;
+#else
+constexpr NameUnits kNameUnits = NameUnits::kBytes;
+#endif
 
 }  // namespace
 
@@ -80,56 +100,101 @@ void printErrorLine(std::string_view utf8Line) {
 }
 #endif
 
-std::filesystem::path pathFromUtf8(std::string_view utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+fs::path pathFromUtf8(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& content, std::string& reason) {
+Status readWholeFile(const FileName& file, std::string& content) {
   errno = 0;
-  std::FILE* file = openFile(path, Mode::kRead);
-  if (file == nullptr) {
-    reason = reasonFor(errno != 0 ? errno : ENOENT);
-    return false;
-  }
+  std::FILE* opened = openFile(file.native, Mode::kRead);
+  if (opened == nullptr) return fileFault("cannot read", file, reasonFor(errno, ENOENT));
   // One read of the whole file; the loop only matters for a file that grows meanwhile or
   // whose size the system cannot tell in advance.
   std::error_code sizeUnknown;
-  const auto size = std::filesystem::file_size(path, sizeUnknown);
-  content.assign(sizeUnknown ? 0 : static_cast<size_t>(size), '\0');
-  content.resize(std::fread(content.data(), 1, content.size(), file));
-  char chunk[1 << 16];
-  size_t got;
-  while (!std::ferror(file) && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    content.append(chunk, got);
+  const auto size = fs::file_size(file.native, sizeUnknown);
+  try {
+    content.assign(sizeUnknown ? 0 : static_cast<size_t>(size), '\0');
+    content.resize(std::fread(content.data(), 1, content.size(), opened));
+    char chunk[1 << 16];
+    size_t got;
+    while (!std::ferror(opened) && (got = std::fread(chunk, 1, sizeof chunk, opened)) > 0) {
+      content.append(chunk, got);
+    }
+  } catch (const std::bad_alloc&) {
+    std::fclose(opened);
+    return fileFault("cannot read", file, reasonFor(ENOMEM, ENOMEM));
   }
-  const bool failed = std::ferror(file) != 0;
+  const bool failed = std::ferror(opened) != 0;
   const int error = errno;
-  std::fclose(file);
-  if (failed) reason = reasonFor(error != 0 ? error : EIO);
-  return !failed;
+  std::fclose(opened);
+  if (failed) return fileFault("cannot read", file, reasonFor(error, EIO));
+  return {};
 }
 
-std::FILE* createNewFile(const std::filesystem::path& path, int& error) {
+Status checkWritable(const FileName& file) {
   errno = 0;
-  std::FILE* file = openFile(path, Mode::kCreateNew);
-  if (file == nullptr) error = errno != 0 ? errno : EIO;
-  return file;
+  std::FILE* opened = openFile(file.native, Mode::kAppend);
+  if (opened == nullptr) return fileFault("cannot write", file, reasonFor(errno, EACCES));
+  std::fclose(opened);
+  return {};
 }
 
-int checkWritable(const std::filesystem::path& path) {
+Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FILE*& opened) {
+  const std::u8string name = beside.native.filename().u8string();
+  const std::string_view pageName(reinterpret_cast<const char*>(name.data()), name.size());
+  // A page whose own name is too long would fail only when the finished page is renamed.
+  if (nameLength(pageName, kNameUnits) > kMaxNameLength) {
+    return fileFault("cannot create", beside, reasonFor(ENAMETOOLONG, ENAMETOOLONG));
+  }
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    temporary = beside.native;
+    temporary.replace_filename(pathFromUtf8(temporaryNameFor(pageName, attempt, kNameUnits)));
+    errno = 0;
+    opened = openFile(temporary, Mode::kCreateNew);
+    if (opened != nullptr) return {};
+    error = errno != 0 ? errno : EIO;
+  }
+  return fileFault("cannot create", beside, reasonFor(error, EIO));
+}
+
+Status replaceFile(const fs::path& temporary, const FileName& file) {
+  std::error_code error;
+  // The new page keeps the old one's permission bits: a page made readable by others, or
+  // private, stays so. A new page keeps the default mode.
+  const fs::file_status old = fs::status(file.native, error);
+  if (!error && fs::is_regular_file(old)) {
+    fs::permissions(temporary, old.permissions() & fs::perms::all, error);
+  }
+  fs::rename(temporary, file.native, error);
+  if (!error) return {};
+  removeTemporaryFile(temporary);
+  return fileFault("cannot replace", file, error.message());
+}
+
+void removeTemporaryFile(const fs::path& temporary) {
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+}
+
+Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file) {
   errno = 0;
-  std::FILE* file = openFile(path, Mode::kAppend);
-  if (file == nullptr) return errno != 0 ? errno : EACCES;
-  std::fclose(file);
-  return 0;
+  if (std::fwrite(text.data(), 1, text.size(), opened) == text.size()) return {};
+  return fileFault("cannot write", file, reasonFor(errno, EIO));
 }
 
-void startWriteBack(std::FILE* file, uint64_t from, uint64_t to) {
+Status closeFile(std::FILE* opened, const FileName& file) {
+  errno = 0;
+  if (std::fclose(opened) == 0) return {};
+  return fileFault("cannot write", file, reasonFor(errno, EIO));
+}
+
+void startWriteBack(std::FILE* opened, uint64_t from, uint64_t to) {
 #ifdef __linux__
-  sync_file_range(fileno(file), static_cast<off_t>(from), static_cast<off_t>(to - from),
+  sync_file_range(fileno(opened), static_cast<off_t>(from), static_cast<off_t>(to - from),
                   SYNC_FILE_RANGE_WRITE);
 #else
-  (void)file;
+  (void)opened;
   (void)from;
   (void)to;
 #endif

@@ -1,8 +1,8 @@
 #ifndef TOVREL_DRIVER_FILE_SYSTEM_H_
 #define TOVREL_DRIVER_FILE_SYSTEM_H_
 
-// The few calls that differ between Windows and other systems. Everywhere else paths are
-// UTF-8 text and files are handled through the standard library.
+// The one door to the files: what differs between Windows and other systems lives behind
+// these calls, in file_system.cc. Paths are UTF-8 text everywhere else.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "driver/status.h"
 
 namespace tovrel {
 
@@ -31,23 +33,46 @@ void printErrorLine(std::string_view utf8Line);
 // A path from its UTF-8 text.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
 
-// Reads the whole file into `content`. On failure returns false with the system's reason.
-bool readWholeFile(const std::filesystem::path& path, std::string& content, std::string& reason);
+// A file as the program names it to the system and to the user: a fault with it reads
+// "cannot read list file: 'family.lst': No such file or directory".
+struct FileName {
+  std::filesystem::path native;
+  std::string shown;      // the path as the user gave it
+  std::string_view role;  // "list file" or "page"
+};
 
-// Creates a file that does not exist yet and opens it for writing bytes. Returns null with
-// `error` set to an errno value when the file exists or cannot be created.
-std::FILE* createNewFile(const std::filesystem::path& path, int& error);
+// Reads the whole file into `content`.
+Status readWholeFile(const FileName& file, std::string& content);
 
-// 0 when the existing file at `path` may be written by this process, else an errno value.
-// The file is opened for appending and closed at once, so its content stays as it was; the
-// system's own test covers permission bits, access lists and read-only attributes alike.
-int checkWritable(const std::filesystem::path& path);
+// Fails when the existing file may not be written by this process. The file is opened for
+// appending and closed at once, so its content stays as it was; the system's own test
+// covers permission bits, access lists and read-only attributes alike.
+Status checkWritable(const FileName& file);
 
-// Asks the system to start writing bytes `from` to `to` of `file` to its disk, and returns
+// Creates a new, empty file in the folder of `beside`, named after it when the name fits,
+// and opens it for writing bytes. Its path goes to `temporary`.
+Status createTemporaryFile(const FileName& beside, std::filesystem::path& temporary,
+                           std::FILE*& opened);
+
+// Moves the complete file `temporary` over `file`, which then has the permission bits the
+// file it replaces had. On failure `temporary` is removed.
+Status replaceFile(const std::filesystem::path& temporary, const FileName& file);
+
+// Removes a file this run made, if it is there; nothing to report when that fails.
+void removeTemporaryFile(const std::filesystem::path& temporary);
+
+// Writes all of `text` to `opened`, a file of `file`.
+Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file);
+
+// Closes `opened`, a file of `file`, which is then complete on its disk as far as the
+// system tells.
+Status closeFile(std::FILE* opened, const FileName& file);
+
+// Asks the system to start writing bytes `from` to `to` of `opened` to its disk, and returns
 // without waiting. A file system may do all of it at once when the finished page is renamed
 // over the old one (ext4 does, so that a crash cannot leave an empty page); started piece by
 // piece, that work overlaps with making the page. Does nothing where there is no such call.
-void startWriteBack(std::FILE* file, uint64_t from, uint64_t to);
+void startWriteBack(std::FILE* opened, uint64_t from, uint64_t to);
 
 }  // namespace tovrel
 

@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
 
   const tovrel::PageSettings settings{static_cast<tovrel::Edition>(TOVREL_EDITION),
                                       TOVREL_ASSET_BASE};
-  const auto failure = tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
-  if (!failure) return 0;
+  const tovrel::Status status =
+      tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
+  if (status.ok()) return 0;
   const char* program = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
-  tovrel::printErrorLine(std::string(program) + ": " + failure->what + ": '" +
-                         printable(failure->path) + "': " + failure->reason);
+  tovrel::printErrorLine(std::string(program) + ": " + status.what + ": '" +
+                         printable(status.path) + "': " + status.reason);
   return 1;
 }

@@ -1,15 +1,12 @@
 #include "driver/page_file.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
-#include "driver/file_system.h"
+#include "page/second_thread.h"
 
 namespace tovrel {
 
@@ -21,8 +18,8 @@ struct BackgroundWriter {
   std::string pending;  // handed over and not yet taken
   bool hasPending = false;
   bool finished = false;  // no more texts will come
-  int error = 0;
-  std::thread thread;
+  Status failure;         // the writer's first; read by the maker under the lock
+  SecondThread thread;
 };
 
 namespace {
@@ -33,31 +30,25 @@ void finishWriter(BackgroundWriter& writer) {
     writer.finished = true;
   }
   writer.changed.notify_all();
-  writer.thread.join();
+  joinSecondThread(writer.thread);
 }
 
-int writeAll(std::FILE* file, std::string_view text) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return 0;
-  return errno != 0 ? errno : EIO;
-}
-
-void runWriter(BackgroundWriter& writer, std::FILE* file) {
+void runWriter(BackgroundWriter& writer, std::FILE* file, const FileName& name) {
   std::string writing;
   uint64_t written = 0;
-  int error = 0;
+  Status failure;
   for (;;) {
     {
       std::unique_lock lock(writer.mutex);
-      if (error != 0 && writer.error == 0) writer.error = error;
+      if (!failure.ok() && writer.failure.ok()) writer.failure = failure;
       writer.changed.wait(lock, [&] { return writer.hasPending || writer.finished; });
       if (!writer.hasPending) return;
       writing.swap(writer.pending);
       writer.hasPending = false;
     }
     writer.changed.notify_all();
-    if (error == 0) error = writeAll(file, writing);
-    if (error == 0) {
+    if (failure.ok()) failure = writeBytes(file, writing, name);
+    if (failure.ok()) {
       startWriteBack(file, written, written + writing.size());
       written += writing.size();
     }
@@ -66,24 +57,24 @@ void runWriter(BackgroundWriter& writer, std::FILE* file) {
 }
 
 // Hands `text` to the writer, waiting while it still holds the text before; `text` gets the
-// writer's spent buffer. Returns the writer's first error so far.
-int handOver(BackgroundWriter& writer, std::string& text) {
+// writer's spent buffer. Returns the writer's first failure so far.
+Status handOver(BackgroundWriter& writer, std::string& text) {
   std::unique_lock lock(writer.mutex);
   writer.changed.wait(lock, [&] { return !writer.hasPending; });
   writer.pending.swap(text);
   writer.hasPending = true;
-  const int error = writer.error;
+  Status failure = writer.failure;
   lock.unlock();
   writer.changed.notify_all();
-  return error;
+  return failure;
 }
 
 void drainTo(PageFile& out, std::string& text) {
-  if (out.error == 0 && !text.empty()) {
+  if (out.failure.ok() && !text.empty()) {
     if (out.writer != nullptr) {
-      out.error = handOver(*out.writer, text);
+      out.failure = handOver(*out.writer, text);
     } else {
-      out.error = writeAll(out.file, text);
+      out.failure = writeBytes(out.file, text, out.name);
     }
   }
   text.clear();
@@ -95,35 +86,40 @@ PageFile::PageFile() = default;
 
 // Only when making the page ended by an exception is the writer still running here.
 PageFile::~PageFile() {
-  if (writer != nullptr) finishWriter(*writer);
+  if (writer != nullptr) {
+    try {
+      finishWriter(*writer);
+    } catch (...) {
+      // The exception that brought us here is the one to report.
+    }
+  }
   if (file != nullptr) std::fclose(file);
 }
 
-void openPageFile(PageFile& out, PageStream& page, std::FILE* file) {
+void openPageFile(PageFile& out, PageStream& page, std::FILE* file, const FileName& name) {
   out.file = file;
+  out.name = name;
   std::setvbuf(file, nullptr, _IONBF, 0);  // the page comes in large pieces already
   auto writer = std::make_unique<BackgroundWriter>();
-  try {
-    writer->thread = std::thread(runWriter, std::ref(*writer), file);
+  BackgroundWriter& started = *writer;
+  if (startOnSecondThread(started.thread,
+                          [&started, &out] { runWriter(started, out.file, out.name); })) {
     out.writer = std::move(writer);
-  } catch (const std::system_error&) {
-    // No thread to be had: the page is written without one.
   }
   page.drain = [&out](std::string& text) { drainTo(out, text); };
 }
 
-int closePageFile(PageFile& out, PageStream& page) {
+Status closePageFile(PageFile& out, PageStream& page) {
   drainTo(out, page.buffer);
   page.drain = nullptr;
   if (BackgroundWriter* writer = out.writer.get()) {
     finishWriter(*writer);
-    if (out.error == 0) out.error = writer->error;
+    if (out.failure.ok()) out.failure = writer->failure;
     out.writer.reset();
   }
-  errno = 0;
-  if (std::fclose(out.file) != 0 && out.error == 0) out.error = errno != 0 ? errno : EIO;
+  Status closed = closeFile(out.file, out.name);
   out.file = nullptr;
-  return out.error;
+  return out.failure.ok() ? closed : out.failure;
 }
 
 }  // namespace tovrel

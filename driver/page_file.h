@@ -4,28 +4,30 @@
 #include <cstdio>
 #include <memory>
 
+#include "driver/file_system.h"
+#include "driver/status.h"
 #include "page/page_stream.h"
 
 namespace tovrel {
 
 struct BackgroundWriter;
 
-// The file a page goes to. What the page's maker drains is written by a thread of its own
-// where one can be had, so that making the page and copying it into the file system overlap.
+// The file a page goes to. What the page's maker drains is written by a second thread where
+// one can be had, so that making the page and copying it into the file system overlap.
 struct PageFile {
   std::FILE* file = nullptr;
-  int error = 0;  // errno of the first failed write; later writes are dropped
+  FileName name;   // of the page, for the messages
+  Status failure;  // of the first write that failed; later writes are dropped
   std::unique_ptr<BackgroundWriter> writer;  // null: written on the maker's thread
   PageFile();
-  ~PageFile();
+  ~PageFile();  // closes a file still open, after a fault
 };
 
-// Directs `page` to `file`, which `closePageFile` closes.
-void openPageFile(PageFile& out, PageStream& page, std::FILE* file);
+// Directs `page` to `file`, opened for the page `name`; closePageFile closes it.
+void openPageFile(PageFile& out, PageStream& page, std::FILE* file, const FileName& name);
 
-// Writes what is left in `page`, waits for all writing to end and closes the file; returns 0
-// or the errno of the first failure.
-int closePageFile(PageFile& out, PageStream& page);
+// Writes what is left in `page`, waits for all writing to end and closes the file.
+Status closePageFile(PageFile& out, PageStream& page);
 
 }  // namespace tovrel
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
-#include <system_error>
 #include <vector>
 
 #include "listfile/line_words.h"
 #include "listfile/upper_case.h"
 #include "listfile/utf8.h"
+#include "page/second_thread.h"
 
 namespace tovrel {
 namespace {
@@ -253,23 +252,18 @@ std::optional<Notice> readListFileInParts(std::string_view text, std::string_vie
   LinesReader secondReader{second, std::nullopt, {}};
   std::optional<Notice> secondNotice;
   bool secondValid = true;
-  std::future<void> secondDone;
+  SecondThread reading;
   if (split < text.size()) {
-    const auto readSecond = [&] {
+    runAlongside(reading, [&] {
       secondValid = isValidUtf8(text.substr(split));
       if (secondValid) secondNotice = readLines(text, split, secondReader);
-    };
-    try {
-      secondDone = std::async(std::launch::async, readSecond);
-    } catch (const std::system_error&) {
-      readSecond();  // no second thread to be had
-    }
+    });
   }
   const bool firstValid = isValidUtf8(first);
   LinesReader firstReader{model, Section::kNone, {}};
   std::optional<Notice> notice;
   if (firstValid) notice = readLines(first, 0, firstReader);
-  if (secondDone.valid()) secondDone.get();
+  joinSecondThread(reading);
 
   if (!firstValid || !secondValid) {
     return Notice{"Encoding Error!", withForwardSlashes(listPath), "enconding is Not UTF-8"};

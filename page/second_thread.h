@@ -13,7 +13,7 @@ namespace tovrel {
 // so that threads can be turned off in one place (the build setting TOVREL_ONE_THREAD) and a
 // system that gives no thread costs a step its overlap, never its result.
 struct SecondThread {
-  std::jthread thread;       // not joinable when the work ran on the caller's thread
+  std::jthread thread;        // not joinable when the work ran on the caller's thread
   std::exception_ptr thrown;  // what the work threw, rethrown by joinSecondThread
 };
 

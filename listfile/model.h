@@ -1,6 +1,7 @@
 #ifndef TOVREL_LISTFILE_MODEL_H_
 #define TOVREL_LISTFILE_MODEL_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,6 +67,34 @@ struct LinkEntry {
   TextSpan target;
   TextSpan relation;
 };
+
+// The fields of each kind of entry, in the order in which a line of its section gives them.
+// The reader fills them from a line's words (a RELATION line's third word is the arrow
+// keyword, stored translated), the joining of a file read in two parts moves them, and tests
+// print them: a field is added here, once, with its entry.
+template <typename Entry>
+struct EntryFields;
+template <>
+struct EntryFields<ClassEntry> {
+  static constexpr std::array kList{&ClassEntry::name, &ClassEntry::color, &ClassEntry::shape};
+};
+template <>
+struct EntryFields<RelationEntry> {
+  static constexpr std::array kList{&RelationEntry::name, &RelationEntry::alias,
+                                    &RelationEntry::arrow, &RelationEntry::option};
+};
+template <>
+struct EntryFields<NodeEntry> {
+  static constexpr std::array kList{&NodeEntry::id,   &NodeEntry::category, &NodeEntry::label,
+                                    &NodeEntry::url1, &NodeEntry::url3,     &NodeEntry::option};
+};
+template <>
+struct EntryFields<LinkEntry> {
+  static constexpr std::array kList{&LinkEntry::source, &LinkEntry::target, &LinkEntry::relation};
+};
+
+// The most fields an entry has, and so the most words of a line that are read.
+inline constexpr size_t kMostFields = EntryFields<NodeEntry>::kList.size();
 
 // Everything one list file says, each list in file order. Duplicates are kept; validation
 // reports them and lookups take the first entry.

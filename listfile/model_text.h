@@ -4,10 +4,10 @@
 // Every field of a model read from a list file, or the notice that came instead, as one text
 // to compare, for the tests of reading.
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listfile/model.h"
 #include "listfile/notice.h"
@@ -15,16 +15,21 @@
 
 namespace tovrel {
 
+template <typename Entry>
+void appendEntriesText(const GraphModel& model, const std::vector<Entry>& entries,
+                       std::string& out) {
+  for (const Entry& entry : entries) {
+    for (const auto field : EntryFields<Entry>::kList) out.append(model.text(entry.*field)) += ",";
+    out += "\n";
+  }
+}
+
 inline std::string modelText(const GraphModel& model) {
   std::string out;
-  const auto add = [&](std::initializer_list<TextSpan> fields) {
-    for (const TextSpan field : fields) out.append(model.text(field)).append(",");
-    out += "\n";
-  };
-  for (const ClassEntry& e : model.category) add({e.name, e.color, e.shape});
-  for (const RelationEntry& e : model.relation) add({e.name, e.alias, e.arrow, e.option});
-  for (const NodeEntry& e : model.nodes) add({e.id, e.category, e.label, e.url1, e.url3, e.option});
-  for (const LinkEntry& e : model.links) add({e.source, e.target, e.relation});
+  appendEntriesText(model, model.category, out);
+  appendEntriesText(model, model.relation, out);
+  appendEntriesText(model, model.nodes, out);
+  appendEntriesText(model, model.links, out);
   return out;
 }
 

@@ -50,9 +50,10 @@ TextSpan fieldText(std::string_view word, bool lineHasQuote, GraphModel& model) 
 
 // The spans of the first words of a line, for the fields of an entry.
 struct LineFields {
-  std::array<TextSpan, 6> span;
-  size_t count = 0;  // words on the line, the ignored ones beyond the sixth included
+  std::array<TextSpan, kMostFields> span;
+  size_t count = 0;  // words on the line, the ignored ones beyond the last field included
 };
+static_assert(std::tuple_size_v<decltype(LineWords::word)> == kMostFields);
 
 LineFields fieldsOf(const LineWords& words, GraphModel& model) {
   LineFields fields;
@@ -63,41 +64,32 @@ LineFields fieldsOf(const LineWords& words, GraphModel& model) {
   return fields;
 }
 
-void assignFields(const LineFields& line, std::initializer_list<TextSpan*> fields) {
-  size_t i = 0;
-  for (TextSpan* field : fields) {
-    if (i == line.count) break;
-    *field = line.span[i++];
-  }
+// Appends an entry whose fields are the line's words, in order; fields without a word keep
+// their defaults.
+template <typename Entry>
+Entry& appendEntry(std::vector<Entry>& entries, const LineFields& line) {
+  Entry& entry = entries.emplace_back();
+  const auto& fields = EntryFields<Entry>::kList;
+  for (size_t i = 0; i < fields.size() && i < line.count; ++i) entry.*fields[i] = line.span[i];
+  return entry;
 }
 
 void addEntry(Section section, const LineFields& line, GraphModel& model) {
   switch (section) {
-    case Section::kClass: {
-      ClassEntry& entry = model.category.emplace_back();
-      assignFields(line, {&entry.name, &entry.color, &entry.shape});
+    case Section::kClass:
+      appendEntry(model.category, line);
       break;
-    }
     case Section::kRelation: {
-      RelationEntry& entry = model.relation.emplace_back();
-      TextSpan keyword = fixedWord("to");  // no keyword: "arrow"
-      assignFields(line, {&entry.name, &entry.alias, &keyword, &entry.option});
-      entry.arrow = fixedWord(arrowFor(model.text(keyword)));
+      RelationEntry& entry = appendEntry(model.relation, line);
+      entry.arrow = fixedWord(arrowFor(model.text(entry.arrow)));  // no keyword: "arrow"
       break;
     }
-    case Section::kNode: {
-      if (line.count < 3) break;
-      NodeEntry& entry = model.nodes.emplace_back();
-      assignFields(line, {&entry.id, &entry.category, &entry.label, &entry.url1, &entry.url3,
-                          &entry.option});
+    case Section::kNode:
+      if (line.count >= 3) appendEntry(model.nodes, line);
       break;
-    }
-    case Section::kLink: {
-      if (line.count < 3) break;
-      LinkEntry& entry = model.links.emplace_back();
-      assignFields(line, {&entry.source, &entry.target, &entry.relation});
+    case Section::kLink:
+      if (line.count >= 3) appendEntry(model.links, line);
       break;
-    }
     case Section::kNone:
     case Section::kProject:
     case Section::kEnd:
@@ -142,10 +134,11 @@ void shiftOwnText(TextSpan& span, uint32_t shift) {
   if (rewritten) span.start += shift;
 }
 
-template <typename Entry, typename... Fields>
-void appendEntries(std::vector<Entry>& into, std::vector<Entry>& part, uint32_t shift,
-                   Fields... fields) {
-  for (Entry& entry : part) (shiftOwnText(entry.*fields, shift), ...);
+template <typename Entry>
+void appendEntries(std::vector<Entry>& into, std::vector<Entry>& part, uint32_t shift) {
+  for (Entry& entry : part) {
+    for (const auto field : EntryFields<Entry>::kList) shiftOwnText(entry.*field, shift);
+  }
   if (into.empty()) {
     into.swap(part);  // the usual case for one list of a large file, which one part holds
     return;
@@ -164,14 +157,10 @@ uint32_t appendOwnText(GraphModel& model, const GraphModel& part) {
 
 // Appends the entries that `part` read after those of `model`, once its own text is there.
 void appendEntries(GraphModel& model, GraphModel& part, uint32_t shift) {
-  appendEntries(model.category, part.category, shift, &ClassEntry::name, &ClassEntry::color,
-                &ClassEntry::shape);
-  appendEntries(model.relation, part.relation, shift, &RelationEntry::name, &RelationEntry::alias,
-                &RelationEntry::arrow, &RelationEntry::option);
-  appendEntries(model.nodes, part.nodes, shift, &NodeEntry::id, &NodeEntry::category,
-                &NodeEntry::label, &NodeEntry::url1, &NodeEntry::url3, &NodeEntry::option);
-  appendEntries(model.links, part.links, shift, &LinkEntry::source, &LinkEntry::target,
-                &LinkEntry::relation);
+  appendEntries(model.category, part.category, shift);
+  appendEntries(model.relation, part.relation, shift);
+  appendEntries(model.nodes, part.nodes, shift);
+  appendEntries(model.links, part.links, shift);
 }
 
 std::string withForwardSlashes(std::string_view path) {

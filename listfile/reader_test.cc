@@ -204,7 +204,8 @@ TEST(ReaderTest, ReadingInPartsGivesTheSameModelAtEverySplit) {
   const char* const kTexts[] = {
       "\xEF\xBB\xBF#CLASS\r\nP red box\r\nQ'x\r\n#RELATION\r\nr'1 a'b b'oth 2\r\ns\r\n"
       "#NODE\r\nn1 P L'1 u'1 i'1 0\r\nn2 Q'x L_2\r\n\r\nn3 P\r\n#LINK\r\nn1 n2 r'1\r\n",
-      "#NODE\rn1 P A\rn'2 P B'\r#CLASS\rP\r#LINK\rn1 n'2 r x\r#RELATION\rr\r#END\rz z z\r",
+      "#PROJECT\rx y z\r#NODE\rn1 P A\rn'2 P B'\r#CLASS\rP\r#LINK\rn1 n'2 r "
+      "x\r#RELATION\rr\r#END\rz z z\r",
       "#NODE\nn1 P \xE3\x80\x80"
       "A\nn2\xE2\x80\x83"
       "P B\n#Link list\nn1 n2 r\n#Notes\nn2 n1 r\n",

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "driver/page_template_text.h"
+
 namespace tovrel {
 namespace {
 
@@ -35,7 +37,7 @@ TEST(PageTemplateTest, AssetBaseGoesBeforeEachOfTheFourAssets) {
     EXPECT_NE(page.find(std::string("'https://assets.example:9") + asset), std::string::npos)
         << asset;
   }
-  EXPECT_EQ(page.find('\x01'), std::string::npos);
+  EXPECT_EQ(page.find(kAssetBaseMark), std::string::npos);
 }
 
 TEST(PageTemplateTest, StartsWithByteOrderMarkAndHasNoCarriageReturn) {

@@ -26,81 +26,59 @@ void prefetch(const void* address) {
 
 uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
-// The first eight bytes of `name`, or, for a shorter one, all its bytes in an order fixed by
-// its size. Loads of fixed width: a copy of a varying number of bytes into the word would
-// stall the load that reads it back.
-uint64_t headOf(std::string_view name) {
-  const auto load = [&](size_t at, size_t width) {
-    uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, width);
-    return word;
-  };
-  const size_t size = name.size();
-  if (size >= 8) return load(0, 8);
-  if (size >= 4) return load(0, 4) | load(size - 4, 4) << 32;
-  if (size == 0) return 0;
-  return load(0, 1) | load(size / 2, 1) << 8 | load(size - 1, 1) << 16;
-}
-
-bool holds(const NameIndex& index, const NameIndex::Slot& slot, std::string_view name, uint32_t tag,
-           uint64_t head) {
-  if (slot.tag != tag || slot.name.size != name.size() || slot.head != head) return false;
-  if (name.size() <= 8) return true;
-  const std::string_view held = index.model->text(slot.name);
-  return std::memcmp(held.data() + 8, name.data() + 8, name.size() - 8) == 0;
-}
-
-// The position of the slot that holds `name`, or of the empty slot where it would go.
-size_t slotFor(const NameIndex& index, std::string_view name, uint64_t hash) {
-  const uint32_t tag = tagOf(hash);
-  const uint64_t head = headOf(name);
-  const size_t mask = index.slots.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const NameIndex::Slot& slot = index.slots[i];
-    if (slot.entry == 0 || holds(index, slot, name, tag, head)) return i;
-  }
+size_t capacityFor(size_t count) {
+  size_t capacity = 8;
+  while (capacity / 4 * 3 < count) capacity *= 2;  // at most three quarters full
+  return capacity;
 }
 
 }  // namespace
 
-NameIndex emptyIndex(const GraphModel& model, size_t count) {
-  NameIndex index;
-  index.model = &model;
-  index.seed = newHashSeed();
-  size_t capacity = 8;
-  while (capacity / 4 * 3 < count) capacity *= 2;  // at most three quarters full
-  index.slots.resize(capacity);
-  return index;
+NameIndex::NameIndex(const GraphModel& model, size_t count)
+    : NameIndex(model, count, newHashSeed()) {}
+
+NameIndex::NameIndex(const GraphModel& model, size_t count, uint64_t seed)
+    : model_(&model), slots_(capacityFor(count)), seed_(seed) {}
+
+// The position of the slot that holds `name`, or of the empty slot where it would go. A slot
+// holds it when tag, size and first eight bytes agree, and, for a name longer than eight
+// bytes, the rest of its text.
+size_t NameIndex::slotFor(std::string_view name, uint64_t hash) const {
+  const uint32_t tag = tagOf(hash);
+  const uint64_t head = loadHead(name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.entry == 0) return i;
+    if (slot.tag != tag || slot.name.size != name.size() || slot.head != head) continue;
+    if (name.size() <= 8) return i;
+    const std::string_view held = model_->text(slot.name);
+    if (std::memcmp(held.data() + 8, name.data() + 8, name.size() - 8) == 0) return i;
+  }
 }
 
-bool addName(NameIndex& index, TextSpan name, size_t entry) {
-  return addHashedName(index, name, entry, hashName(index.model->text(name), index.seed));
+bool NameIndex::add(TextSpan name, size_t entry) {
+  return addHashed(name, entry, hashName(model_->text(name), seed_));
 }
 
-bool addHashedName(NameIndex& index, TextSpan name, size_t entry, uint64_t hash) {
-  const std::string_view text = index.model->text(name);
-  NameIndex::Slot& slot = index.slots[slotFor(index, text, hash)];
+bool NameIndex::addHashed(TextSpan name, size_t entry, uint64_t hash) {
+  const std::string_view text = model_->text(name);
+  Slot& slot = slots_[slotFor(text, hash)];
   if (slot.entry != 0) return false;
   // Fewer than 2^32 entries: more would need hundreds of gigabytes for the model first.
-  slot = {name, tagOf(hash), static_cast<uint32_t>(entry + 1), headOf(text)};
+  slot = {name, tagOf(hash), static_cast<uint32_t>(entry + 1), loadHead(text)};
   return true;
 }
 
-size_t findName(const NameIndex& index, std::string_view name) {
-  return findHashedName(index, name, hashName(name, index.seed));
+size_t NameIndex::find(std::string_view name) const {
+  return slots_[slotFor(name, hashName(name, seed_))].entry;
 }
 
-void prefetchSlot(const NameIndex& index, uint64_t hash) {
-  prefetch(&index.slots[hash & (index.slots.size() - 1)]);
-}
+void NameIndex::prefetchSlot(uint64_t hash) const { prefetch(&slots_[hash & (slots_.size() - 1)]); }
 
-void prefetchName(const NameIndex& index, uint64_t hash) {
-  const NameIndex::Slot& slot = index.slots[hash & (index.slots.size() - 1)];
-  if (slot.entry != 0 && slot.name.size > 8) prefetch(index.model->text(slot.name).data() + 8);
-}
-
-size_t findHashedName(const NameIndex& index, std::string_view name, uint64_t hash) {
-  return index.slots[slotFor(index, name, hash)].entry;
+void NameIndex::prefetchName(uint64_t hash) const {
+  const Slot& slot = slots_[hash & (slots_.size() - 1)];
+  if (slot.entry != 0 && slot.name.size > 8) prefetch(model_->text(slot.name).data() + 8);
 }
 
 }  // namespace tovrel

@@ -19,6 +19,13 @@ size_t whiteSpaceLength(std::string_view text);
 // The number of code points in valid UTF-8 text.
 size_t countCodePoints(std::string_view text);
 
+// Decodes the code point that starts at text[pos] and moves `pos` past it. `text` must be
+// valid UTF-8.
+char32_t decodeCodePoint(std::string_view text, size_t& pos);
+
+// Appends the UTF-8 form of the code point `cp`.
+void appendUtf8(char32_t cp, std::string& out);
+
 // `text` with every invalid byte replaced by U+FFFD, for showing a path the system handed
 // over in an unknown encoding.
 std::string toValidUtf8(std::string_view text);

@@ -38,21 +38,7 @@ TEST(Utf8Test, StrictValidity) {
 
 std::string encode(char32_t cp) {
   std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  appendUtf8(cp, out);
   return out;
 }
 
@@ -71,6 +57,20 @@ TEST(Utf8Test, WhiteSpaceIsExactlyTheListedSetOverAllCodePoints) {
   }
   EXPECT_EQ(whiteSpaceLength(""), 0u);
   EXPECT_EQ(whiteSpaceLength("\xE2\x80"), 0u);  // cut short: not white space
+}
+
+// Every code point written by appendUtf8 is valid strict UTF-8 of one character, and reads
+// back as itself.
+TEST(Utf8Test, EncodesAndDecodesEveryCodePoint) {
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string text = encode(cp) + "x";
+    ASSERT_TRUE(isValidUtf8(text)) << std::hex << static_cast<uint32_t>(cp);
+    ASSERT_EQ(countCodePoints(text), 2u);
+    size_t pos = 0;
+    ASSERT_EQ(decodeCodePoint(text, pos), cp);
+    ASSERT_EQ(pos, text.size() - 1);
+  }
 }
 
 TEST(Utf8Test, CountsCodePointsAndRepairsInvalidBytes) {

@@ -1,7 +1,8 @@
 #include "page/script_text.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "page/bytes.h"
 
 namespace tovrel {
 namespace {
@@ -28,28 +29,20 @@ bool mayHoldSpecial(uint64_t eight) {
          0;
 }
 
-uint64_t load(const char* bytes, size_t width) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, width);
-  return word;
-}
-
 bool needsScriptEscaping(std::string_view value) {
   const char* bytes = value.data();
   const size_t size = value.size();
   if (size >= 8) {
     for (size_t i = 0; i + 8 <= size; i += 8) {
-      if (mayHoldSpecial(load(bytes + i, 8))) return true;
+      if (mayHoldSpecial(loadBytes(bytes + i, 8))) return true;
     }
-    return mayHoldSpecial(load(bytes + size - 8, 8));  // the last bytes, overlapping
+    return mayHoldSpecial(loadBytes(bytes + size - 8, 8));  // the last bytes, overlapping
   }
-  // Shorter values are read whole in loads of fixed width, which the compiler keeps in
-  // registers; unused bytes are filled with "a", which needs nothing.
-  if (size >= 4) return mayHoldSpecial(load(bytes, 4) | load(bytes + size - 4, 4) << 32);
+  // Shorter values are read whole; the unused bytes of a value of fewer than four are filled
+  // with "a", which needs nothing.
+  if (size >= 4) return mayHoldSpecial(loadHead(value));
   if (size == 0) return false;
-  const uint64_t three =
-      load(bytes, 1) | load(bytes + size / 2, 1) << 8 | load(bytes + size - 1, 1) << 16;
-  return mayHoldSpecial(three | 0x6161616161000000u);
+  return mayHoldSpecial(loadShortText(value) | 0x6161616161000000u);
 }
 
 bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerPrefix) {

@@ -141,9 +141,7 @@ template <typename Entry, typename Make>
 std::vector<std::string> perFirstEntry(const NameIndex& index, const std::vector<Entry>& entries,
                                        const Make& make) {
   std::vector<std::string> texts(entries.size());
-  for (const NameIndex::Slot& slot : index.slots) {
-    if (slot.entry != 0) texts[slot.entry - 1] = make(entries[slot.entry - 1]);
-  }
+  index.forEachFirstEntry([&](size_t entry) { texts[entry] = make(entries[entry]); });
   return texts;
 }
 
@@ -174,7 +172,7 @@ bool writeGraphStatements(PageStream& page, const GraphModel& model) {
       classes, model.category, [&](const ClassEntry& look) { return classLook(model, look); });
   Scratch scratch;
   for (const NodeEntry& node : model.nodes) {
-    const size_t look = findName(classes, model.text(node.category));
+    const size_t look = classes.find(model.text(node.category));
     if (look == 0) return false;
     writeNode(page, model, node, looks[look - 1], scratch);
   }
@@ -184,7 +182,7 @@ bool writeGraphStatements(PageStream& page, const GraphModel& model) {
       relations, model.relation,
       [&](const RelationEntry& relation) { return edgeRest(getLinkInfo(model, relation)); });
   for (const LinkEntry& link : model.links) {
-    const size_t relation = findName(relations, model.text(link.relation));
+    const size_t relation = relations.find(model.text(link.relation));
     if (relation == 0) return false;
     writeEdge(page, model, link, rests[relation - 1]);
   }

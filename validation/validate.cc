@@ -17,11 +17,11 @@ void addFinding(std::vector<ErrorEntry>& errors, std::string_view wrong, const c
 // ascending code-point order (byte order, for UTF-8). Only the repetitions are sorted, which
 // keeps the check linear for the usual file with few or none.
 NameIndex checkUniqueIds(const GraphModel& model, std::vector<ErrorEntry>& errors) {
-  NameIndex ids = emptyIndex(model, model.nodes.size());
+  NameIndex ids(model, model.nodes.size());
   std::vector<std::string_view> repeated;
-  const auto idOf = [&](size_t i) { return model.text(model.nodes[i].id); };
-  forEachHashed(ids, model.nodes.size(), idOf, [&](size_t i, uint64_t hash) {
-    if (!addHashedName(ids, model.nodes[i].id, i, hash)) repeated.push_back(idOf(i));
+  const auto idOf = [&](size_t i) { return model.nodes[i].id; };
+  ids.addAll(model.nodes.size(), idOf, [&](size_t i, bool added) {
+    if (!added) repeated.push_back(model.text(idOf(i)));
   });
   std::sort(repeated.begin(), repeated.end());
   for (const std::string_view id : repeated) addFinding(errors, id, "ID is not unique", "star");
@@ -32,7 +32,7 @@ NameIndex checkUniqueIds(const GraphModel& model, std::vector<ErrorEntry>& error
 void checkLinkEnds(const GraphModel& model, const NameIndex& ids, TextSpan LinkEntry::*end,
                    const char* message, std::vector<ErrorEntry>& errors) {
   const auto nameOf = [&](size_t i) { return model.text(model.links[i].*end); };
-  findNames(ids, model.links.size(), nameOf, [&](size_t i, size_t entry) {
+  ids.findAll(model.links.size(), nameOf, [&](size_t i, size_t entry) {
     if (entry == 0) addFinding(errors, nameOf(i), message, "ellipse");
   });
 }
@@ -49,13 +49,13 @@ bool validate(const GraphModel& model, std::vector<ErrorEntry>& errors) {
   }
   const NameIndex classes = indexByName(model, model.category, &ClassEntry::name);
   for (const NodeEntry& node : model.nodes) {
-    if (findName(classes, model.text(node.category)) == 0) {
+    if (classes.find(model.text(node.category)) == 0) {
       addFinding(errors, model.text(node.category), "invalid Class name", "triangle");
     }
   }
   const NameIndex relations = indexByName(model, model.relation, &RelationEntry::name);
   for (const LinkEntry& link : model.links) {
-    if (findName(relations, model.text(link.relation)) == 0) {
+    if (relations.find(model.text(link.relation)) == 0) {
       addFinding(errors, model.text(link.relation), "invalid Relation name", "box");
     }
   }

@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.20)
 # Fails when a file of FOLDER includes a header of a folder that is not in ALLOWED (the
 # folder itself and the layers below it). Run by cmake/layers.cmake before each library.
 #   cmake -DFOLDER=listfile -DALLOWED=listfile,page -DFILES="a.h;b.cc" -DSTAMP=x -P this

@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.20)
 # Writes OUTPUT, a C++ source that holds each of the files INPUTS byte for byte as a
 # std::string_view named by NAMES (tovrel::NAME), declared in HEADER. Run at build time:
 #   cmake -DINPUTS="a.txt;b.txt" -DNAMES="kA;kB" -DHEADER=x/y.h -DOUTPUT=out.cc -P this

@@ -25,7 +25,7 @@ function(tovrel_layer folder)
   file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
   set(stamp ${CMAKE_BINARY_DIR}/layers/${folder}.checked)
-  string(REPLACE ";" "," allowed "${folder};${below}")
+  string(JOIN "," allowed ${folder} ${below})
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DSTAMP=${stamp}

@@ -90,6 +90,16 @@ void printErrorLine(std::string_view utf8Line) {
   }
   std::fprintf(stderr, "%.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
 }
+
+bool ownsConsoleAlone() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void showMessageBox(std::string_view utf8Title, std::string_view utf8Text) {
+  const std::wstring title = wideFromUtf8(utf8Title), text = wideFromUtf8(utf8Text);
+  MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+}
 #else
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
@@ -98,6 +108,10 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
 void printErrorLine(std::string_view utf8Line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
 }
+
+bool ownsConsoleAlone() { return false; }
+
+void showMessageBox(std::string_view, std::string_view) {}
 #endif
 
 fs::path pathFromUtf8(std::string_view utf8) {

@@ -30,6 +30,15 @@ std::vector<std::string> utf8Arguments(int argc, ArgumentChar** argv);
 // in its wide form, so that Korean names show right whatever the console's code page.
 void printErrorLine(std::string_view utf8Line);
 
+// True when this process is alone on its console, as a program started from Explorer is:
+// its window closes as soon as it ends. False when run from a prompt, a script or a test,
+// and everywhere but on Windows.
+bool ownsConsoleAlone();
+
+// Shows `utf8Text` in a message box titled `utf8Title`, and waits for the user to close it.
+// Does nothing where there is no such box.
+void showMessageBox(std::string_view utf8Title, std::string_view utf8Text);
+
 // A path from its UTF-8 text.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
 

@@ -1,4 +1,4 @@
-// The converter's entry point: one argument, the list file; the page goes beside it.
+// The converter's entry point: each argument is a list file, whose page goes beside it.
 
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "driver/file_system.h"
 #include "driver/page_path.h"
 #include "driver/page_template.h"
+#include "driver/status.h"
 
 // Set by the build: 1 or 2, and the asset server's address.
 #ifndef TOVREL_EDITION
@@ -18,12 +19,19 @@
 
 namespace {
 
+constexpr const char* kProgram = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
+
 // The path as the user typed it, but on one line whatever it holds.
 std::string printable(std::string text) {
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return text;
+}
+
+std::string messageLine(const tovrel::Status& status) {
+  return std::string(kProgram) + ": " + status.what + ": '" + printable(status.path) +
+         "': " + status.reason;
 }
 
 }  // namespace
@@ -34,16 +42,33 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
 #endif
   const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
-  if (arguments.size() < 2) return 0;
-  const std::string& listPath = arguments[1];
+  // A program started from Explorer has a console window of its own, which closes as soon as
+  // it ends: what it would print there is shown in a message box as well.
+  const bool ownWindow = tovrel::ownsConsoleAlone();
+  if (arguments.size() < 2) {
+    if (ownWindow) {
+      tovrel::showMessageBox(kProgram, std::string(kProgram) +
+                                           " makes a page from a list file.\n\nDrag a list "
+                                           "file onto " +
+                                           kProgram + ".exe, and its page appears beside it.");
+    }
+    return 0;
+  }
 
   const tovrel::PageSettings settings{static_cast<tovrel::Edition>(TOVREL_EDITION),
                                       TOVREL_ASSET_BASE};
-  const tovrel::Status status =
-      tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
-  if (status.ok()) return 0;
-  const char* program = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
-  tovrel::printErrorLine(std::string(program) + ": " + status.what + ": '" +
-                         printable(status.path) + "': " + status.reason);
-  return 1;
+  // Files dragged onto the program come as several arguments: each is converted by the same
+  // rules as one alone, and a fault with one stops none of the others.
+  std::string faults;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& listPath = arguments[i];
+    const tovrel::Status status =
+        tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
+    if (status.ok()) continue;
+    const std::string line = messageLine(status);
+    tovrel::printErrorLine(line);
+    faults += line + "\n";
+  }
+  if (!faults.empty() && ownWindow) tovrel::showMessageBox(kProgram, faults);
+  return faults.empty() ? 0 : 1;
 }

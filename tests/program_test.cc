@@ -243,7 +243,9 @@ TEST_F(ProgramTest, ConversionReplacesWholePage) {
   EXPECT_EQ(snapshot(dir_).size(), 3u);
 }
 
-TEST_F(ProgramTest, OnlyFirstArgumentCounts) {
+// Files dragged onto a program come as several arguments: each gets its page, a fault with
+// one is reported on its own line and stops none of the others, and the run fails if any did.
+TEST_F(ProgramTest, EveryArgumentIsConverted) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     fs::remove_all(dir_);
@@ -254,10 +256,19 @@ TEST_F(ProgramTest, OnlyFirstArgumentCounts) {
     expectQuietSuccess(run(program, {}));
     EXPECT_EQ(snapshot(dir_).size(), 2u);
 
-    expectQuietSuccess(run(program, {"family.lst", "other.lst", "--help"}));
+    expectQuietSuccess(run(program, {"family.lst", "other.lst"}));
     EXPECT_EQ(readFile(dir_ / "family.htm"), golden(program.familyGolden));
-    EXPECT_FALSE(fs::exists(dir_ / "other.htm"));
-    EXPECT_FALSE(fs::exists(dir_ / "--help.htm"));
+    EXPECT_EQ(readFile(dir_ / "other.htm"), golden(program.emptyGolden));
+
+    fs::remove(dir_ / "family.htm");
+    const RunResult result = run(program, {"missing.lst", "family.lst", "gone.lst"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              std::string(program.name) +
+                  ": cannot read list file: 'missing.lst': No such file or directory\n" +
+                  program.name +
+                  ": cannot read list file: 'gone.lst': No such file or directory\n");
+    EXPECT_EQ(readFile(dir_ / "family.htm"), golden(program.familyGolden));
   }
 }
 

@@ -14,7 +14,12 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED  // not in every MinGW's headers
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif
 #endif
 
 namespace fs = std::filesystem;
@@ -24,19 +29,96 @@ namespace {
 
 enum class Mode { kRead, kCreateNew, kAppend };
 
-std::FILE* openFile(const fs::path& path, Mode mode) {
-#ifdef _WIN32
-  const wchar_t* modes[] = {L"rb", L"wbx", L"ab"};
-  return _wfopen(path.c_str(), modes[static_cast<int>(mode)]);
-#else
-  const char* modes[] = {"rb", "wbx", "ab"};
-  return std::fopen(path.c_str(), modes[static_cast<int>(mode)]);
-#endif
-}
+// A file opened for reading or writing bytes, or the system's reason why it could not be.
+struct Opened {
+  std::FILE* file = nullptr;
+  std::string reason;
+};
 
 // The system's reason for the errno of a call that failed; `otherwise` when it set none.
 std::string reasonFor(int error, int otherwise) {
   return std::generic_category().message(error != 0 ? error : otherwise);
+}
+
+#ifdef _WIN32
+// The system's own words for a Windows error, in the user's language, on one line.
+std::string windowsReason(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide(text != nullptr ? text : L"", length);
+  LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) {
+    wide.pop_back();
+  }
+  if (wide.empty()) {
+    // Not every system has words for every code: Wine has none for a folder's.
+    return code == ERROR_DIRECTORY_NOT_SUPPORTED ? "it is a folder"
+                                                 : "Windows error " + std::to_string(code);
+  }
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string reason(size > 0 ? size : 0, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), reason.data(), size,
+                      nullptr, nullptr);
+  for (char& c : reason) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return reason;
+}
+
+// Windows' own calls rather than the C library's, so that a fault comes with Windows' reason:
+// a page that another program holds open, say, is "being used by another process", where
+// the C library would say only "Permission denied".
+Opened openFile(const fs::path& path, Mode mode) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      mode != Mode::kCreateNew) {
+    return {nullptr, windowsReason(ERROR_DIRECTORY_NOT_SUPPORTED)};
+  }
+  // Wine lets a read-only file be opened for writing; Windows refuses it with this reason.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      mode == Mode::kAppend) {
+    return {nullptr, windowsReason(ERROR_ACCESS_DENIED)};
+  }
+  const DWORD access[] = {GENERIC_READ, GENERIC_WRITE, FILE_APPEND_DATA};
+  const DWORD disposition[] = {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING};
+  const DWORD share = mode == Mode::kRead ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                          : FILE_SHARE_READ;
+  const int index = static_cast<int>(mode);
+  const HANDLE handle = CreateFileW(path.c_str(), access[index], share, nullptr, disposition[index],
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {nullptr, windowsReason(GetLastError())};
+  const int flags[] = {_O_RDONLY | _O_BINARY, _O_WRONLY | _O_BINARY,
+                       _O_WRONLY | _O_APPEND | _O_BINARY};
+  const char* modes[] = {"rb", "wb", "ab"};
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags[index]);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    return {nullptr, reasonFor(errno, EMFILE)};
+  }
+  std::FILE* file = _fdopen(descriptor, modes[index]);
+  if (file == nullptr) {
+    _close(descriptor);
+    return {nullptr, reasonFor(errno, EMFILE)};
+  }
+  return {file, {}};
+}
+#else
+Opened openFile(const fs::path& path, Mode mode) {
+  const char* modes[] = {"rb", "wbx", "ab"};
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), modes[static_cast<int>(mode)]);
+  if (file != nullptr) return {file, {}};
+  return {nullptr, reasonFor(errno, mode == Mode::kRead ? ENOENT : EACCES)};
+}
+#endif
+
+// Whether creating a file failed only because one of that name is there already.
+bool existsAlready(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
 }
 
 Status fileFault(std::string_view verb, const FileName& file, std::string reason) {
@@ -119,9 +201,9 @@ fs::path pathFromUtf8(std::string_view utf8) {
 }
 
 Status readWholeFile(const FileName& file, std::string& content) {
-  errno = 0;
-  std::FILE* opened = openFile(file.native, Mode::kRead);
-  if (opened == nullptr) return fileFault("cannot read", file, reasonFor(errno, ENOENT));
+  const Opened read = openFile(file.native, Mode::kRead);
+  if (read.file == nullptr) return fileFault("cannot read", file, read.reason);
+  std::FILE* opened = read.file;
   // One read of the whole file; the loop only matters for a file that grows meanwhile or
   // whose size the system cannot tell in advance.
   std::error_code sizeUnknown;
@@ -146,10 +228,9 @@ Status readWholeFile(const FileName& file, std::string& content) {
 }
 
 Status checkWritable(const FileName& file) {
-  errno = 0;
-  std::FILE* opened = openFile(file.native, Mode::kAppend);
-  if (opened == nullptr) return fileFault("cannot write", file, reasonFor(errno, EACCES));
-  std::fclose(opened);
+  const Opened opened = openFile(file.native, Mode::kAppend);
+  if (opened.file == nullptr) return fileFault("cannot write", file, opened.reason);
+  std::fclose(opened.file);
   return {};
 }
 
@@ -160,19 +241,24 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
   if (nameLength(pageName, kNameUnits) > kMaxNameLength) {
     return fileFault("cannot create", beside, reasonFor(ENAMETOOLONG, ENAMETOOLONG));
   }
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+  std::string reason;
+  for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = beside.native;
     temporary.replace_filename(pathFromUtf8(temporaryNameFor(pageName, attempt, kNameUnits)));
-    errno = 0;
-    opened = openFile(temporary, Mode::kCreateNew);
+    const Opened created = openFile(temporary, Mode::kCreateNew);
+    opened = created.file;
     if (opened != nullptr) return {};
-    error = errno != 0 ? errno : EIO;
+    reason = created.reason;
+    if (!existsAlready(temporary)) break;  // a left-over temporary file: try the next name
   }
-  return fileFault("cannot create", beside, reasonFor(error, EIO));
+  return fileFault("cannot create", beside, reason);
 }
 
 Status replaceFile(const fs::path& temporary, const FileName& file) {
+#ifdef _WIN32
+  if (MoveFileExW(temporary.c_str(), file.native.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  const std::string reason = windowsReason(GetLastError());
+#else
   std::error_code error;
   // The new page keeps the old one's permission bits: a page made readable by others, or
   // private, stays so. A new page keeps the default mode.
@@ -182,8 +268,10 @@ Status replaceFile(const fs::path& temporary, const FileName& file) {
   }
   fs::rename(temporary, file.native, error);
   if (!error) return {};
+  const std::string reason = error.message();
+#endif
   removeTemporaryFile(temporary);
-  return fileFault("cannot replace", file, error.message());
+  return fileFault("cannot replace", file, reason);
 }
 
 void removeTemporaryFile(const fs::path& temporary) {

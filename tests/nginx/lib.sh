@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # $root comes from the script that sources this
 # Shared by tests/nginx/run.sh and bench/serve.sh: lays out the asset tree from its sources
 # and runs Debian's nginx with deploy/nginx/tovrel-assets.conf on a loopback port, in the
 # foreground, with its pid file, logs and temporary files in a folder of its own. Source it

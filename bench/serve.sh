@@ -110,7 +110,7 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 threads=$(awk '/^Threads:/ { print $2 }' "/proc/$serve_pid/status")
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
-setting="nginx $(nginx -v 2>&1 | sed 's|.*/||') with worker_processes $workers ($(nproc) processors;"
+setting="nginx $(/usr/sbin/nginx -v 2>&1 | sed 's|.*/||') with worker_processes $workers ($(nproc) processors;"
 setting+=" Debian's \"auto\" is one per processor), sendfile on, no access log; $name has"
 setting+=" $threads threads when idle; wrk $(dpkg-query -W -f='${Version}' wrk) with 2 threads"
 setting+=" (1 for one connection), ${seconds} s per run, keep-alive; $cpu."

@@ -27,7 +27,7 @@ port=$(free_port)
 origin=http://127.0.0.1:$port
 write_nginx_conf "$work/nginx" "$port" "$work/assets" 1 on
 start_nginx "$work/nginx" "$port"
-echo "nginx $(nginx -v 2>&1 | sed 's|.*/||') on $origin, serving $work/assets"
+echo "nginx $(/usr/sbin/nginx -v 2>&1 | sed 's|.*/||') on $origin, serving $work/assets"
 
 passed=0 failed=0
 # check NAME COMMAND...: runs a check, which prints why it failed.

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Loads tovrel-serve and Debian's nginx (with deploy/nginx/tovrel-assets.conf) on loopback
 # with wrk: vis.js (1.8 MB) and vis.css (33 KB), at 1, 16 and 64 keep-alive connections,
-# one bounded run each, the two servers taking turns. Prints requests per second, the 99th
-# percentile latency, both as ratios to nginx, and the peak resident memory of tovrel-serve
+# the two servers taking turns for a few bounded runs each. Prints the medians of requests
+# per second and of the 99th percentile latency, both as ratios to nginx, and the peak resident memory of tovrel-serve
 # after the runs at 64 connections, against these goals: at 16 connections at least 70 %
 # of nginx's requests per second for vis.js and 50 % for vis.css with a p99 within twice
 # nginx's; at 64 connections at most 16 MiB resident. The table also goes to
 # build/bench/serve-summary.md.
 #
-# Usage: bench/serve.sh [--seconds N] [--nginx-workers N] [TOVREL_SERVE]
+# Usage: bench/serve.sh [--seconds N] [--rounds N] [--nginx-workers N] [TOVREL_SERVE]
 #   TOVREL_SERVE      the program to load (default build/tovrel-serve), started as
 #                     `TOVREL_SERVE --listen 127.0.0.1:0`; its first line names its address
-#   --seconds N       length of each wrk run (default 10)
+#   --seconds N       length of each wrk run (default 5)
+#   --rounds N        runs per server, file and number of connections (default 3); the
+#                     medians hold up better than one long run on a machine that others
+#                     share, since both servers meet the same changes of load
 #   --nginx-workers N nginx's worker_processes (default: one per processor, as Debian's
 #                     "auto"; the server and wrk share the same processors either way)
 # Only 127.0.0.1 is loaded. wrk uses 2 threads (1 for a single connection).
@@ -20,13 +23,14 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 usage() {
-  echo "usage: bench/serve.sh [--seconds N] [--nginx-workers N] [TOVREL_SERVE]" >&2
+  echo "usage: bench/serve.sh [--seconds N] [--rounds N] [--nginx-workers N] [TOVREL_SERVE]" >&2
   exit 2
 }
-seconds=10 workers=$(nproc) serve=build/tovrel-serve
+seconds=5 rounds=3 workers=$(nproc) serve=build/tovrel-serve
 while [ $# -gt 0 ]; do
   case $1 in
     --seconds) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; seconds=$2; shift 2 ;;
+    --rounds) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; rounds=$2; shift 2 ;;
     --nginx-workers) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; workers=$2; shift 2 ;;
     -*) usage ;;
     *) serve=$1; shift ;;
@@ -37,6 +41,7 @@ name=$(basename "$serve")
 
 scripts/install-missing.sh nginx wrk curl
 scripts/setup-browser.sh
+# shellcheck source=tests/nginx/lib.sh
 . tests/nginx/lib.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrel-bench-serve.XXXXXX")
@@ -104,6 +109,7 @@ load() {
     END { printf "%.1f %.3f %d\n", rps, p99, errors }' <<<"$out"
 }
 
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.0f %%", 100 * a / b; else print "-" }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
@@ -111,19 +117,32 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 threads=$(awk '/^Threads:/ { print $2 }' "/proc/$serve_pid/status")
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 setting="nginx $(/usr/sbin/nginx -v 2>&1 | sed 's|.*/||') with worker_processes $workers ($(nproc) processors;"
-setting+=" Debian's \"auto\" is one per processor), sendfile on, no access log; $name has"
+setting+=" Debian's \"auto\" is one per processor), sendfile on, no access log; $name"
+setting+=" (sha256 $(sha256sum "$serve" | cut -c1-12)) has"
 setting+=" $threads threads when idle; wrk $(dpkg-query -W -f='${Version}' wrk) with 2 threads"
-setting+=" (1 for one connection), ${seconds} s per run, keep-alive; $cpu."
+setting+=" (1 for one connection), median of $rounds runs of ${seconds} s, keep-alive; $cpu."
 echo "$setting"
 
 rows=() goals=()
 declare -A peak
 for file in "${files[@]}"; do
   for connections in 1 16 64; do
-    declare -A rps=() p99=() errors=()
+    declare -A rps=() p99=() errors=([nginx]=0 [serve]=0) all_rps=() all_p99=()
+    for ((round = 1; round <= rounds; round++)); do
+      order=(nginx serve)
+      [ $((round % 2)) -eq 1 ] || order=(serve nginx)
+      for server in "${order[@]}"; do
+        read -r r p e < <(load "http://127.0.0.1:${port[$server]}/Graph/vis/dist/$file" "$connections")
+        all_rps[$server]+=" $r" all_p99[$server]+=" $p"
+        errors[$server]=$((errors[$server] + e))
+        echo "  $file, connections $connections, round $round, $([ "$server" = nginx ] && echo nginx || echo "$name"): $r req/s, p99 $p ms, $e errors"
+      done
+    done
     for server in nginx serve; do
-      read -r rps[$server] p99[$server] errors[$server] \
-        < <(load "http://127.0.0.1:${port[$server]}/Graph/vis/dist/$file" "$connections")
+      # shellcheck disable=SC2086  # the lists are words
+      rps[$server]=$(printf '%.0f' "$(median ${all_rps[$server]})")
+      # shellcheck disable=SC2086
+      p99[$server]=$(printf '%.2f' "$(median ${all_p99[$server]})")
     done
     if [ "$connections" -eq 64 ]; then
       peak[$file]=$(peak_kib "$serve_pid")

@@ -17,6 +17,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tovrel-nginx.XXXXXX")
 # Run as root, nginx's workers read the tree as the user nobody.
 chmod 755 "$work"
 trap 'stop_nginx; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 assemble_assets "$work/assets"
 # A file beside the tree, and a link to it inside the tree: neither may be served.

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import {
-  assertCleanLog, confine, freeze, launchBrowser, openPage, screenshotPath,
+  assertCleanLog, assetBase, confine, freeze, launchBrowser, openPage, screenshotPath,
 } from '../../browser/lib/harness.mjs';
 
 const [pageFile, origin] = process.argv.slice(2);
@@ -14,6 +14,7 @@ const ASSETS = [
   'dist/img/network/zoomExtends.png', 'dist/img/network/upArrow.png',
 ];
 
+assert.equal(assetBase(pageFile), origin, 'the page loads its assets from elsewhere');
 const browser = await launchBrowser();
 try {
   // Every address but the server's own is answered 404 by the test, which would show as a

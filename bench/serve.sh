@@ -2,11 +2,11 @@
 # Loads tovrel-serve and Debian's nginx (with deploy/nginx/tovrel-assets.conf) on loopback
 # with wrk: vis.js (1.8 MB) and vis.css (33 KB), at 1, 16 and 64 keep-alive connections,
 # the two servers taking turns for a few bounded runs each. Prints the medians of requests
-# per second and of the 99th percentile latency, both as ratios to nginx, and the peak resident memory of tovrel-serve
-# after the runs at 64 connections, against these goals: at 16 connections at least 70 %
-# of nginx's requests per second for vis.js and 50 % for vis.css with a p99 within twice
-# nginx's; at 64 connections at most 16 MiB resident. The table also goes to
-# build/bench/serve-summary.md.
+# per second and of the 99th percentile latency, both as ratios to nginx, and the peak
+# resident memory of tovrel-serve after the runs at 64 connections, against these goals:
+# at 16 connections at least 70 % of nginx's requests per second for vis.js and 50 % for
+# vis.css with a p99 within twice nginx's; at 64 connections at most 16 MiB resident. The
+# table also goes to build/bench/serve-summary.md.
 #
 # Usage: bench/serve.sh [--seconds N] [--rounds N] [--nginx-workers N] [TOVREL_SERVE]
 #   TOVREL_SERVE      the program to load (default build/tovrel-serve), started as
@@ -20,22 +20,22 @@
 # Only 127.0.0.1 is loaded. wrk uses 2 threads (1 for a single connection).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
 
 usage() {
   echo "usage: bench/serve.sh [--seconds N] [--rounds N] [--nginx-workers N] [TOVREL_SERVE]" >&2
   exit 2
 }
-seconds=5 rounds=3 workers=$(nproc) serve=build/tovrel-serve
+seconds=5 rounds=3 workers=$(nproc) serve=$root/build/tovrel-serve
 while [ $# -gt 0 ]; do
   case $1 in
     --seconds) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; seconds=$2; shift 2 ;;
     --rounds) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; rounds=$2; shift 2 ;;
     --nginx-workers) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; workers=$2; shift 2 ;;
     -*) usage ;;
-    *) serve=$1; shift ;;
+    *) serve=$(realpath -- "$1"); shift ;;
   esac
 done
+cd "$root"
 [ -x "$serve" ] || { echo "serve.sh: no program at $serve (build it, or name it)" >&2; exit 1; }
 name=$(basename "$serve")
 

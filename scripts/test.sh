@@ -63,3 +63,6 @@ scripts/test-packages.sh
 
 echo "== Browser tests"
 scripts/test-browser.sh
+
+echo "== The asset tree on nginx, and a page drawn through it"
+tests/nginx/run.sh

@@ -44,4 +44,13 @@ Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPat
   return valid && written ? Drawn::kGraphSection : Drawn::kFaultsFound;
 }
 
+std::string makePage(std::string_view listText, std::string_view listPath,
+                     const PageSettings& settings) {
+  PageStream page;
+  writePageHead(page, settings);
+  drawGraph(listText, listPath, page);
+  writePageTail(page, settings);
+  return std::move(page.buffer);
+}
+
 }  // namespace tovrel

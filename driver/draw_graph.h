@@ -1,8 +1,10 @@
 #ifndef TOVREL_DRIVER_DRAW_GRAPH_H_
 #define TOVREL_DRIVER_DRAW_GRAPH_H_
 
+#include <string>
 #include <string_view>
 
+#include "driver/page_template.h"
 #include "page/page_stream.h"
 
 namespace tovrel {
@@ -23,6 +25,11 @@ enum class Drawn {
 // started again and drawn by drawGraph, which shows them.
 [[nodiscard]] Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPath,
                                            PageStream& page);
+
+// The whole page for the list file whose content is `listText`, made in memory: byte for
+// byte what displayNetwork writes into the page file for that text.
+std::string makePage(std::string_view listText, std::string_view listPath,
+                     const PageSettings& settings);
 
 }  // namespace tovrel
 

@@ -20,9 +20,9 @@
 
 #include "driver/draw_graph.h"
 #include "driver/page_template.h"
+#include "listfile/model_text.h"
 #include "listfile/utf8.h"
 #include "page/page_stream.h"
-#include "listfile/model_text.h"
 
 namespace {
 
@@ -241,13 +241,8 @@ const FixedParts& fixedParts(Edition edition) {
 std::string convertAndCheck(std::string_view content, std::string_view path, Edition edition) {
   // The conversion gets a text of its own, as the programs give it the file they read.
   std::string listText(content);
-  tovrel::PageStream page;
-  const tovrel::PageSettings settings{edition, kAssetBase};
-  tovrel::writePageHead(page, settings);
-  tovrel::drawGraph(listText, path, page);
-  tovrel::writePageTail(page, settings);
-
-  const std::string_view text = page.buffer;
+  const std::string page = tovrel::makePage(listText, path, {edition, kAssetBase});
+  const std::string_view text = page;
   const FixedParts& fixed = fixedParts(edition);
   if (text.size() < fixed.head.size() + fixed.tail.size() || !text.starts_with(fixed.head)) {
     fail("does not begin with the head of its edition", text);

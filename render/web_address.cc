@@ -3,7 +3,7 @@
 namespace tovrel {
 namespace {
 
-int hexDigitValue(unsigned char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;

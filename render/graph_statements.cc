@@ -6,6 +6,7 @@
 #include "listfile/name_index.h"
 #include "page/script_text.h"
 #include "page/statement.h"
+#include "render/web_address.h"
 
 namespace tovrel {
 namespace {
@@ -59,7 +60,7 @@ void writeNode(PageStream& page, const GraphModel& model, const NodeEntry& node,
   const std::string_view url1 = model.text(node.url1), url3 = model.text(node.url3);
   const std::string_view option = model.text(node.option);
   const std::string_view label = model.text(node.label);
-  const bool linked = url1 != kNull;
+  const bool linked = url1 != kNull && isSafeToOpen(url1);  // an unsafe one as if "null"
   // Options "1" and "2" draw the picture itself. Option "0" keeps the class's look and shows
   // the picture as the tooltip; unknown options draw the picture with that tooltip.
   std::string_view pictureShape;  // empty: drawn in the class's look

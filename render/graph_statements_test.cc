@@ -60,6 +60,34 @@ TEST(NodeStatementTest, UserTextInTooltipsIsHtmlEscapedAndEveryValueScriptEscape
       categoryNode("n", "\\x3c/script>", "<img src=\"a\\\\&quot;b.jpg\"/>", "ellipse", "navy", ""));
 }
 
+TEST(NodeStatementTest, AddressThatWouldRunScriptIsWrittenAsNoAddress) {
+  const std::string head = "#CLASS\nP red box\n#NODE\n";
+  const struct {
+    const char* line;
+    std::string statement;
+  } kCases[] = {
+      {"n P Kim javascript:alert(1)", categoryNode("n", "Kim", "Kim", "box", "red", "")},
+      {"n P Kim %6Aavascript:alert(1)", categoryNode("n", "Kim", "Kim", "box", "red", "")},
+      {"n P Kim \x01JavaScript:alert(1)", categoryNode("n", "Kim", "Kim", "box", "red", "")},
+      {"n P Kim C:/maps/x.htm", categoryNode("n", "Kim", "Kim", "box", "red", "")},
+      {"n P a<b>&c data:text/html,x",
+       categoryNode("n", "a<b>&c", "a&lt;b&gt;&amp;c", "box", "red", "")},
+      {"n P Kim vbscript:x k.jpg 0",
+       categoryNode("n", "Kim", "<img src=\"k.jpg\"/>", "box", "red", "")},
+      {"n P Kim blob:x k.jpg 1", imageNode("n", "Kim", "Kim", "image", "k.jpg", "")},
+      {"n P Kim about:blank javascript:x 2",
+       imageNode("n", "Kim", "Kim", "circularImage", "javascript:x", "")},
+      // Addresses that stay, byte for byte.
+      {"n P Kim %%6Aavascript:",
+       categoryNode("n", "Kim", "<u>Kim</u>", "box", "red", "%%6Aavascript:")},
+      {"n P Kim \x01HTTPS://x.test/",
+       categoryNode("n", "Kim", "<u>Kim</u>", "box", "red", "\\x01HTTPS://x.test/")},
+      {"n P Kim \xED\x95\x9C\xEA\xB5\xAD:1.html k.jpg 1",
+       imageNode("n", "Kim", "<u>Kim</u>", "image", "k.jpg", "\xED\x95\x9C\xEA\xB5\xAD:1.html")},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(statementsFor(head + c.line), c.statement) << c.line;
+}
+
 std::string edge(const char* label, const char* title, const char* arrows) {
   return std::string("\t\tedgesArray.push({\n\t\t\tfrom: 'a',\n\t\t\tto: 'b',\n\t\t\tlabel: '") +
          label + "',\n\t\t\ttitle: '" + title + "',\n\t\t\tarrows: '" + arrows + "',\n\t\t});\n\n";

@@ -1,6 +1,7 @@
 // Reads the jobs of check_pages.py (one JSON object a line) and checks each page: every
-// inline script element compiles as JavaScript, and the graph section, run on its own with
-// empty nodesArray and edgesArray, pushes exactly the nodes and edges the list file holds.
+// inline script element compiles as JavaScript, the graph section, run on its own with
+// empty nodesArray and edgesArray, pushes exactly the nodes and edges the list file holds,
+// and what selecting a node opens has one of the six schemes a page may open.
 //
 //   node check_scripts.js JOBS_FILE
 
@@ -10,6 +11,21 @@ const vm = require('vm');
 
 function sameList(actual, expected) {
   return JSON.stringify(actual) === JSON.stringify(expected);
+}
+
+// What selecting a node opens, as the page's handler computes it, must have one of these
+// schemes as the URL parser reads it (a relative address takes the page's): a javascript:
+// address would run in the page.
+const OPENABLE = new Set(['http:', 'https:', 'ftp:', 'file:', 'mailto:', 'tel:']);
+
+function unsafeAddress(url) {
+  let scheme;
+  try {
+    scheme = new URL(encodeURI(decodeURI(url)), 'http://localhost:8213/pages/x.htm').protocol;
+  } catch (e) {
+    return null;  // a malformed escape or address: the page opens nothing
+  }
+  return OPENABLE.has(scheme) ? null : `url ${JSON.stringify(url)} opens ${scheme}`;
 }
 
 function checkJob(job, context) {
@@ -32,6 +48,10 @@ function checkJob(job, context) {
   const edges = context.edgesArray.map((edge) => [edge.from, edge.to]);
   if (!sameList(nodes, job.nodes)) return `${job.kind} graph: node ids differ`;
   if (!sameList(edges, job.edges)) return `${job.kind} graph: edge ends differ`;
+  for (const node of context.nodesArray) {
+    const fault = node.url ? unsafeAddress(node.url) : null;
+    if (fault !== null) return `node ${JSON.stringify(node.id)}: ${fault}`;
+  }
   return null;
 }
 

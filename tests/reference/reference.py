@@ -15,6 +15,7 @@ looking at the converter's code, so that the two can be compared byte for byte
 """
 
 import os
+import re
 import sys
 
 ASSET_BASE = "http://localhost:8213"
@@ -393,10 +394,24 @@ def error_graph(section, findings):
 # ---------------------------------------------------------------------------------------
 # Drawing a valid model
 
+SAFE_SCHEMES = {"http", "https", "ftp", "file", "mailto", "tel"}
+
+
+def unsafe_address(address):
+    """True when `address`, with its %XX escapes decoded once (as bytes, then read as UTF-8)
+    and U+0000..U+0020 removed, begins with a scheme other than the six above: the page
+    would run it or open what it may not, so the node is drawn without it."""
+    raw = re.sub(rb"%([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]),
+                 address.encode("utf-8"))
+    seen = "".join(c for c in raw.decode("utf-8", errors="replace") if c > "\x20")
+    m = re.match(r"[A-Za-z][A-Za-z0-9+.-]*:", seen)
+    return m is not None and _ascii_lower(m.group()[:-1]) not in SAFE_SCHEMES
+
+
 def draw(section, classes, relations, nodes, links):
     for n in nodes:
         label = n["label"]
-        if n["url1"] != "null":
+        if n["url1"] != "null" and not unsafe_address(n["url1"]):
             title, address = "<u>" + html_text(label) + "</u>", n["url1"]
         else:
             title, address = html_text(label), ""

@@ -77,6 +77,11 @@ for program in tovrel1 tovrel2; do
   echo "$program.exe needs: $(echo $dlls)"
   check [ -z "$(echo "$dlls" | grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32)\.dll$')" ]
 done
+# Every program in the package carries its icon, version resource and manifest. Debian's
+# python3 runs Debian's pefile, whatever python3 comes first on the PATH.
+"$root/scripts/install-missing.sh" python3-pefile
+check /usr/bin/python3 "$root/tests/windows_resources.py" \
+  --version "$(basename "$zip" -windows-x64.zip | sed 's/^tovrel-//')" "$unpacked"/*.exe
 check "${wine[@]}" "$unpacked/tovrel2.exe" "Z:${unpacked//\//\\}\\examples\\family.lst"
 check cmp -s "$unpacked/examples/family.htm" "$root/tests/golden/family2.htm"
 echo "package: $(basename "$zip"), $(stat -c %s "$zip") bytes"

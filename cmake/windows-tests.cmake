@@ -1,6 +1,6 @@
 # Whole runs of the Windows programs, started with Windows' own calls: natively, or under
 # the emulator of a cross-build (Wine, see cmake/mingw-w64.cmake).
-add_executable(windows_program_tests tests/windows_program_test.cc)
+add_executable(windows_program_tests tests/windows_program_test.cc tests/program_fixture.cc)
 target_link_libraries(windows_program_tests PRIVATE GTest::gtest_main)
 target_include_directories(windows_program_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(windows_program_tests PRIVATE

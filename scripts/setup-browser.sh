@@ -7,23 +7,11 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-missing=()
-[ -x /usr/bin/chromium ] || missing+=(chromium)
-[ "$(dpkg-query -W -f='${Status}' fonts-noto-cjk 2>/dev/null)" = 'install ok installed' ] ||
-  missing+=(fonts-noto-cjk)
-command -v python3 >/dev/null 2>&1 || missing+=(python3)
-command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
-
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup-browser.sh: run as root to install: ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "setup-browser.sh: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# npm comes with some builds of Node.js and is a package of its own in Debian: ask for the
+# packages only when there is no npm, since Debian's would replace such a Node.js.
+packages=(chromium fonts-noto-cjk python3)
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+"$root/scripts/install-missing.sh" "${packages[@]}"
 
 # npm ci wipes and reinstalls node_modules; skip it while the installed tree
 # was made from the current lock file.

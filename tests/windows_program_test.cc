@@ -11,66 +11,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/file_contents.h"
+#include "tests/program_fixture.h"
 
-namespace fs = std::filesystem;
-using tovrel::readFile;
-using tovrel::writeFile;
-
+namespace tovrel::program_test {
 namespace {
-
-fs::path fromUtf8(std::string_view utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// A path the build wrote down. A cross-build names its own files by their Unix paths, which
-// Wine shows on drive Z:.
-fs::path builtPath(std::string_view path) {
-  return fromUtf8(path.starts_with('/') ? "Z:" + std::string(path) : std::string(path));
-}
-
-struct Program {
-  const char* name;
-  const char* path;
-  const char* familyGolden;
-};
-
-const Program kPrograms[] = {
-    {"tovrel1", TOVREL1_PATH, "family1.htm"},
-    {"tovrel2", TOVREL2_PATH, "family2.htm"},
-};
-const Program& kSecondEdition = kPrograms[1];
-
-void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
-
-std::string golden(const char* name) {
-  return readFile(builtPath(TOVREL_SOURCE_DIR) / "tests/golden" / name);
-}
-
-std::string familyList() { return readFile(builtPath(TOVREL_SOURCE_DIR) / "examples/family.lst"); }
-
-// Everything under a folder: each file's bytes or "<folder>", by relative UTF-8 name.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = utf8(entry.path().lexically_relative(dir));
-    entries[name] = entry.is_directory() ? "<folder>" : readFile(entry.path());
-  }
-  return entries;
-}
 
 // One argument as the C run-time and CommandLineToArgvW split the command line: backslashes
 // count only where they come before a quote.
@@ -95,14 +44,6 @@ HANDLE inheritableFile(const fs::path& path, DWORD access, DWORD disposition) {
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-
-struct RunResult {
-  DWORD status = ~0u;  // exit status, ~0 when the program could not be started
-  std::string out;
-  std::string err;
-};
-
-const std::string kOldPage = "<html>the page of an earlier run</html>\n";
 
 // Each test gets an empty folder `dir_` on drive C: and another, `builtDir_`, beside the
 // build. The programs run with `dir_` as working folder; their output is caught outside it.
@@ -130,7 +71,7 @@ class WindowsProgramTest : public testing::Test {
   }
 
   RunResult run(const Program& program, const std::vector<std::string>& arguments) {
-    std::wstring commandLine = quoted(builtPath(program.path).wstring());
+    std::wstring commandLine = quoted(program.path.wstring());
     for (const std::string& argument : arguments) {
       commandLine += L" " + quoted(fromUtf8(argument).wstring());
     }
@@ -149,11 +90,12 @@ class WindowsProgramTest : public testing::Test {
     if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        dir_.c_str(), &startup, &process)) {
       WaitForSingleObject(process.hProcess, INFINITE);
-      GetExitCodeProcess(process.hProcess, &result.status);
+      DWORD status = 0;
+      if (GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
       CloseHandle(process.hProcess);
       CloseHandle(process.hThread);
     } else {
-      ADD_FAILURE() << "cannot start " << program.path << ": error " << GetLastError();
+      ADD_FAILURE() << "cannot start " << utf8(program.path) << ": error " << GetLastError();
     }
     for (HANDLE handle : {input, output, error}) CloseHandle(handle);
     result.out = readFile(out);
@@ -166,12 +108,6 @@ class WindowsProgramTest : public testing::Test {
   fs::path dir_;
   fs::path builtDir_;
 };
-
-void expectQuietSuccess(const RunResult& result) {
-  EXPECT_EQ(result.status, 0u);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-}
 
 // The argument in every form a Windows user may give it; the page is the Linux build's, byte
 // for byte, under the list file's name up to its first ".".
@@ -192,7 +128,7 @@ TEST_F(WindowsProgramTest, PagesMatchLinuxGoldenCopies) {
       {kRelative, ".\\sub.d\\family", "sub.d\\family.htm", false},
       {kRelative, "sub.d/family.lst", "sub.d\\family.htm", false},
   };
-  for (const Program& program : kPrograms) {
+  for (const Program& program : programs()) {
     for (const Case& c : cases) {
       const fs::path folder = c.folder == kBuildDrive ? builtDir_ : dir_;
       std::string argument = utf8(folder) + "\\" + c.list;
@@ -205,9 +141,8 @@ TEST_F(WindowsProgramTest, PagesMatchLinuxGoldenCopies) {
 
       expectQuietSuccess(run(program, {argument}));
       EXPECT_EQ(readFile(folder / fromUtf8(c.page)), golden(program.familyGolden));
-      size_t files = 0;
-      for (const auto& [name, content] : snapshot(folder)) files += content != "<folder>";
-      EXPECT_EQ(files, 2u);  // the list file and the page, no temporary file
+      // The list file and the page, no temporary file.
+      EXPECT_EQ(filesOf(snapshot(folder)).size(), 2u);
     }
   }
 }
@@ -215,25 +150,30 @@ TEST_F(WindowsProgramTest, PagesMatchLinuxGoldenCopies) {
 TEST_F(WindowsProgramTest, ConversionReplacesEarlierPage) {
   writeFile(dir_ / "family.lst", familyList());
   writeFile(dir_ / "family.htm", std::string(100000, 'x'));
-  expectQuietSuccess(run(kSecondEdition, {utf8(dir_ / "family.lst")}));
-  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(kSecondEdition.familyGolden));
+  expectQuietSuccess(run(secondEdition(), {utf8(dir_ / "family.lst")}));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(secondEdition().familyGolden));
   EXPECT_EQ(snapshot(dir_).size(), 2u);
 }
 
-TEST_F(WindowsProgramTest, OnlyFirstArgumentCounts) {
+// Files dragged onto a program in Explorer come as several arguments: each gets its page,
+// and a fault with one stops none of the others.
+TEST_F(WindowsProgramTest, EveryArgumentIsConverted) {
   writeFile(dir_ / "family.lst", familyList());
-  expectQuietSuccess(run(kSecondEdition, {}));
-  EXPECT_EQ(snapshot(dir_).size(), 1u);
-  expectQuietSuccess(run(kSecondEdition, {"family.lst", "other.lst"}));
-  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(kSecondEdition.familyGolden));
+  writeFile(dir_ / fromUtf8("빈 목록.lst"), "");
+  expectQuietSuccess(run(secondEdition(), {}));
   EXPECT_EQ(snapshot(dir_).size(), 2u);
+  const RunResult result =
+      run(secondEdition(), {"family.lst", "missing.lst", utf8(dir_) + "\\빈 목록.lst"});
+  expectOneLineFault(result, "tovrel2: cannot read list file: 'missing.lst': ", "\r\n");
+  EXPECT_EQ(readFile(dir_ / "family.htm"), golden(secondEdition().familyGolden));
+  EXPECT_EQ(readFile(dir_ / fromUtf8("빈 목록.htm")), golden(secondEdition().emptyGolden));
 }
 
 // A list file that is not UTF-8 gives the notice graph, which shows the path with "/".
 TEST_F(WindowsProgramTest, NoticeGraphShowsPathWithForwardSlashes) {
   writeFile(dir_ / fromUtf8("옛 목록.lst"), "#NODE\np1 Person Caf\xE9\n");
   const std::string argument = utf8(dir_) + "\\옛 목록.lst";
-  expectQuietSuccess(run(kSecondEdition, {argument}));
+  expectQuietSuccess(run(secondEdition(), {argument}));
   const std::string page = readFile(dir_ / fromUtf8("옛 목록.htm"));
   EXPECT_NE(page.find("label: 'Encoding Error!',"), std::string::npos);
   std::string shown;  // as the page's script holds it: "/" for "\\", quotes escaped
@@ -241,108 +181,106 @@ TEST_F(WindowsProgramTest, NoticeGraphShowsPathWithForwardSlashes) {
   EXPECT_NE(page.find("\t\t\tlabel: '" + shown + "',\n"), std::string::npos) << shown;
 }
 
-// A fault that stops the run: how to make it in the folder, and the message it must give.
-struct FileFault {
-  const char* name;
-  const char* what;
-  // Prepares `dir` and returns the list file argument and the path the message names, both
-  // as the user wrote them.
-  std::function<std::pair<std::string, std::string>(const fs::path& dir)> prepare;
-};
-
-void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
-
 const FileFault kFileFaults[] = {
-    {"ListMissing", "cannot read list file",
-     [](const fs::path& dir) {
-       writeFile(dir / "family.htm", kOldPage);
-       const std::string list = utf8(dir) + "\\없는 목록.lst";
-       return std::pair{list, list};
-     }},
-    {"ListIsFolder", "cannot read list file",
-     [](const fs::path& dir) {
-       fs::create_directory(dir / fromUtf8("목록.lst"));
-       writeFile(dir / fromUtf8("목록.htm"), kOldPage);
-       const std::string list = utf8(dir) + "\\목록.lst";
-       return std::pair{list, list};
-     }},
-    {"PageIsFolder", "cannot replace page",
-     [](const fs::path& dir) {
-       writeFile(dir / fromUtf8("가족.lst"), familyList());
-       fs::create_directory(dir / fromUtf8("가족.htm"));
-       writeFile(dir / fromUtf8("가족.htm/index.htm"), kOldPage);
-       return std::pair{utf8(dir) + "\\가족.lst", utf8(dir) + "\\가족.htm"};
-     }},
-    {"ListIsItsPage", "list file is its own page",
-     [](const fs::path& dir) {
-       writeFile(dir / fromUtf8("가족.htm"), familyList());
-       const std::string list = utf8(dir) + "\\가족.htm";
-       return std::pair{list, list};
-     }},
+    {.name = "ListMissing",
+     .what = "cannot read list file",
+     .entries = {{kEarlierPage, "family.htm"}},
+     .argument = "<dir>\\없는 목록.lst"},
+    {.name = "ListIsFolder",
+     .what = "cannot read list file",
+     .entries = {{kFolder, "목록.lst"}, {kEarlierPage, "목록.htm"}},
+     .argument = "<dir>\\목록.lst"},
+    {.name = "PageIsFolder",
+     .what = "cannot replace page",
+     .entries = {{kFamilyList, "가족.lst"},
+                 {kFolder, "가족.htm"},
+                 {kEarlierPage, "가족.htm/index.htm"}},
+     .argument = "<dir>\\가족.lst",
+     .shown = "<dir>\\가족.htm"},
+    {.name = "ListIsItsPage",
+     .what = "list file is its own page",
+     .entries = {{kFamilyList, "가족.htm"}},
+     .argument = "<dir>\\가족.htm"},
     // The file system ignores letter case, so family.HTM's page family.htm is itself.
-    {"ListIsItsPageInOtherCase", "list file is its own page",
-     [](const fs::path& dir) {
-       writeFile(dir / "family.HTM", familyList());
-       const std::string list = utf8(dir) + "/family.HTM";
-       return std::pair{list, list};
-     }},
-    {"ListIsItsPageRelative", "list file is its own page",
-     [](const fs::path& dir) {
-       writeFile(dir / "family.HTM", familyList());
-       return std::pair{"family.HTM", "family.HTM"};
-     }},
+    {.name = "ListIsItsPageInOtherCase",
+     .what = "list file is its own page",
+     .entries = {{kFamilyList, "family.HTM"}},
+     .argument = "<dir>/family.HTM"},
+    {.name = "ListIsItsPageRelative",
+     .what = "list file is its own page",
+     .entries = {{kFamilyList, "family.HTM"}},
+     .argument = "family.HTM"},
 };
 
 class WindowsFileFaultTest : public WindowsProgramTest,
-                             public testing::WithParamInterface<std::tuple<FileFault, Program>> {};
+                             public testing::WithParamInterface<FaultAndProgram> {};
 
 // The run ends with status 1 and one UTF-8 line naming the fault and the path as given, and
 // leaves the folder as it was. The line ends as text lines do on Windows, in "\r\n".
 TEST_P(WindowsFileFaultTest, FailsWithOneLineAndTouchesNothing) {
   const auto& [fault, program] = GetParam();
-  const auto [argument, shownPath] = fault.prepare(dir_);
-  const auto before = snapshot(dir_);
-
-  const RunResult result = run(program, {argument});
-
-  EXPECT_EQ(result.status, 1u);
-  EXPECT_EQ(result.out, "");
-  const std::string expectedStart =
-      std::string(program.name) + ": " + fault.what + ": '" + shownPath + "': ";
-  EXPECT_TRUE(result.err.starts_with(expectedStart)) << result.err;
-  EXPECT_GT(result.err.size(), expectedStart.size() + 2) << "no reason given";
-  EXPECT_EQ(result.err.find_first_of("\r\n"), result.err.size() - 2) << "not one line";
-  EXPECT_TRUE(result.err.ends_with("\r\n")) << result.err;
-  EXPECT_EQ(snapshot(dir_), before);
+  const PreparedFault prepared = prepare(fault, dir_);
+  const Snapshot before = snapshot(dir_);
+  expectFileFault(run(program, {prepared.argument}), program, fault, prepared, "\r\n");
+  expectUnchanged(before, snapshot(dir_));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WindowsFileFaultTest,
                          testing::Combine(testing::ValuesIn(kFileFaults),
-                                          testing::ValuesIn(kPrograms)),
-                         [](const testing::TestParamInfo<WindowsFileFaultTest::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                                          testing::ValuesIn(programs())),
+                         faultTestName);
 
-// Windows' read-only attribute keeps the page as it was. Wine run as root leaves it to the
-// Unix permission bits, which root ignores, so there the test has nothing to show.
+// Windows' read-only attribute keeps the page as it was, attribute and all. Wine would let
+// the page be replaced, so the program looks at the attribute itself.
 TEST_F(WindowsProgramTest, ReadOnlyPageIsKept) {
   writeFile(dir_ / "family.lst", familyList());
   const fs::path page = dir_ / "family.htm";
   writeFile(page, kOldPage);
   ASSERT_TRUE(SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_READONLY));
-  HANDLE probe = CreateFileW(page.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    CloseHandle(probe);
-    SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_NORMAL);
-    GTEST_SKIP() << "this file system lets the process write read-only files";
-  }
-  const RunResult result = run(kSecondEdition, {"family.lst"});
+  const RunResult result = run(secondEdition(), {"family.lst"});
+  const DWORD attributes = GetFileAttributesW(page.c_str());
   SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_NORMAL);
-  EXPECT_EQ(result.status, 1u);
-  EXPECT_TRUE(result.err.starts_with("tovrel2: cannot write page: 'family.htm': ")) << result.err;
+  expectOneLineFault(result, "tovrel2: cannot write page: 'family.htm': ", "\r\n");
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(readFile(page), kOldPage);
   EXPECT_EQ(snapshot(dir_).size(), 2u);
 }
 
+// The reasons are Windows' own: a page that another program holds open is in use, not a
+// matter of permissions, and a folder given as the list file is a folder.
+TEST_F(WindowsProgramTest, ReasonsAreWindowsOwn) {
+  writeFile(dir_ / "family.lst", familyList());
+  const fs::path page = dir_ / "family.htm";
+  writeFile(page, kOldPage);
+  const HANDLE held =
+      CreateFileW(page.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult locked = run(secondEdition(), {"family.lst"});
+  CloseHandle(held);
+  expectOneLineFault(locked, "tovrel2: cannot write page: 'family.htm': ", "\r\n");
+  EXPECT_EQ(locked.err.find("Permission denied"), std::string::npos) << locked.err;
+  EXPECT_NE(locked.err.find("another process"), std::string::npos) << locked.err;
+  EXPECT_EQ(readFile(page), kOldPage);
+
+  fs::create_directory(dir_ / fromUtf8("목록.lst"));
+  const RunResult folder = run(secondEdition(), {"목록.lst"});
+  expectOneLineFault(folder, "tovrel2: cannot read list file: '목록.lst': ", "\r\n");
+  EXPECT_EQ(folder.err.find("Permission denied"), std::string::npos) << folder.err;
+  EXPECT_TRUE(folder.err.find("folder") != std::string::npos ||
+              folder.err.find("directory") != std::string::npos)
+      << folder.err;
+}
+
+// A page whose name is as long as Windows allows, 255 UTF-16 units, is written although the
+// temporary file's name would be longer.
+TEST_F(WindowsProgramTest, PageNameAtTheLimitIsWritten) {
+  std::string base;
+  for (int i = 0; i < 251; ++i) base += "\xEA\xB0\x80";  // 가
+  writeFile(dir_ / fromUtf8(base + ".lst"), familyList());
+  expectQuietSuccess(run(secondEdition(), {utf8(dir_) + "\\" + base + ".lst"}));
+  EXPECT_EQ(readFile(dir_ / fromUtf8(base + ".htm")), golden(secondEdition().familyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 2u);
+}
+
 }  // namespace
+}  // namespace tovrel::program_test

@@ -65,6 +65,15 @@ export function ensurePrograms() {
   }
 }
 
+// The page that a list file gives, by the rule of tests/page_path.py.
+function pagePath(listPath) {
+  const r = spawnSync('python3', [path.join(ROOT, 'tests', 'page_path.py')], {
+    input: listPath + '\n', encoding: 'utf8',
+  });
+  assert.equal(r.status, 0, `tests/page_path.py failed: ${r.stderr}`);
+  return r.stdout.slice(0, -1);
+}
+
 // Runs one converter the way a user does: one argument, the list file, here
 // given by its bare name from inside its folder, so that the name is all the
 // page can show of the path.
@@ -75,9 +84,7 @@ export function convert(program, listPath) {
   assert.equal(r.status, 0, `${program} ${listPath}: exit ${r.status}, stderr: ${r.stderr}`);
   assert.equal(r.stdout, '', `${program} printed on stdout`);
   assert.equal(r.stderr, '', `${program} printed on stderr`);
-  const name = path.basename(listPath);
-  const dot = name.indexOf('.');
-  const page = path.join(path.dirname(listPath), (dot < 0 ? name : name.slice(0, dot)) + '.htm');
+  const page = pagePath(listPath);
   assert.ok(fs.existsSync(page), `${program} wrote no page for ${listPath}`);
   return page;
 }

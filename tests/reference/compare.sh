@@ -38,14 +38,8 @@ rm -rf "$OUT"
 mkdir -p "$OUT/lists" "$OUT/work"
 python3 tests/reference/generate.py --seed "$SEED" --count "$COUNT" --out "$OUT/lists" \
   > "$OUT/manifest" || exit 2
-
-# The page path of a list path: the directory part, the file name up to its first ".",
-# then ".htm".
-page_of() {
-  local path=$1 dir="" name=$1
-  if [[ $path == */* ]]; then dir=${path%/*}/; name=${path##*/}; fi
-  printf '%s' "$dir${name%%.*}.htm"
-}
+# The page of each list file, line for line.
+python3 tests/page_path.py < "$OUT/manifest" > "$OUT/pages" || exit 2
 
 state_of() {
   if [ -L "$1" ] || [ -e "$1" ]; then
@@ -55,11 +49,10 @@ state_of() {
   fi
 }
 
-# check INDEX EDITION PATH: one comparison; prints "pass" or "fail" lines into the
+# check INDEX EDITION PATH PAGE: one comparison; prints "pass" or "fail" lines into the
 # worker's result file, and keeps the evidence of a failure under $OUT/work/INDEX.EDITION.
 check() {
-  local i=$1 ed=$2 path=$3 w="$OUT/work/$1.$2" page before_page before_list rc_ref rc why=""
-  page=$(page_of "$path")
+  local i=$1 ed=$2 path=$3 page=$4 w="$OUT/work/$1.$2" before_page before_list rc_ref rc why=""
   before_page=$(state_of "$page")
   before_list=$(state_of "$path")
   python3 "$REF" "$ed" "$path" > "$w.ref" 2> "$w.referr"
@@ -92,14 +85,14 @@ check() {
 }
 
 worker() {
-  local k=$1 i=0 path
-  while IFS= read -r path; do
+  local k=$1 i=0 path page
+  while IFS= read -r path && IFS= read -r page <&3; do
     if [ $((i % JOBS)) -eq "$k" ]; then
-      check "$i" 2 "$path"
-      check "$i" 1 "$path"
+      check "$i" 2 "$path" "$page"
+      check "$i" 1 "$path" "$page"
     fi
     i=$((i + 1))
-  done < "$OUT/manifest"
+  done < "$OUT/manifest" 3< "$OUT/pages"
 }
 
 start=$(date +%s)

@@ -244,7 +244,10 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
   std::string reason;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = beside.native;
-    temporary.replace_filename(pathFromUtf8(temporaryNameFor(pageName, attempt, kNameUnits)));
+    // Cut to 255 bytes, which is never more than 255 UTF-16 units either: under Wine the
+    // names of Windows live in a Linux file system, whose limit is in bytes.
+    temporary.replace_filename(
+        pathFromUtf8(temporaryNameFor(pageName, attempt, NameUnits::kBytes)));
     const Opened created = openFile(temporary, Mode::kCreateNew);
     opened = created.file;
     if (opened != nullptr) return {};

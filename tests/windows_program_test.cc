@@ -246,6 +246,19 @@ TEST_F(WindowsProgramTest, ReadOnlyPageIsKept) {
   EXPECT_EQ(snapshot(dir_).size(), 2u);
 }
 
+// Windows' words for an error code, as FormatMessageW gives them, in UTF-8 without the line
+// end; empty when it has none.
+std::string systemMessage(DWORD code) {
+  wchar_t text[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, 512, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) {
+    --length;
+  }
+  return utf8(fs::path(std::wstring(text, length)));
+}
+
 // The reasons are Windows' own: a page that another program holds open is in use, not a
 // matter of permissions, and a folder given as the list file is a folder.
 TEST_F(WindowsProgramTest, ReasonsAreWindowsOwn) {
@@ -258,24 +271,25 @@ TEST_F(WindowsProgramTest, ReasonsAreWindowsOwn) {
   const RunResult locked = run(secondEdition(), {"family.lst"});
   CloseHandle(held);
   expectOneLineFault(locked, "tovrel2: cannot write page: 'family.htm': ", "\r\n");
-  EXPECT_EQ(locked.err.find("Permission denied"), std::string::npos) << locked.err;
-  EXPECT_NE(locked.err.find("another process"), std::string::npos) << locked.err;
+  EXPECT_TRUE(locked.err.ends_with(": " + systemMessage(ERROR_SHARING_VIOLATION) + "\r\n"))
+      << locked.err;
   EXPECT_EQ(readFile(page), kOldPage);
 
   fs::create_directory(dir_ / fromUtf8("목록.lst"));
   const RunResult folder = run(secondEdition(), {"목록.lst"});
   expectOneLineFault(folder, "tovrel2: cannot read list file: '목록.lst': ", "\r\n");
-  EXPECT_EQ(folder.err.find("Permission denied"), std::string::npos) << folder.err;
-  EXPECT_TRUE(folder.err.find("folder") != std::string::npos ||
-              folder.err.find("directory") != std::string::npos)
+  const std::string forFolder = systemMessage(336);  // ERROR_DIRECTORY_NOT_SUPPORTED
+  EXPECT_TRUE(
+      folder.err.ends_with(": " + (forFolder.empty() ? "it is a folder" : forFolder) + "\r\n"))
       << folder.err;
 }
 
-// A page whose name is as long as Windows allows, 255 UTF-16 units, is written although the
-// temporary file's name would be longer.
+// A Korean page name as long as the file system allows is written, although the temporary
+// file's name would be longer. Under Wine that file system is Linux's, of 255 bytes: 83
+// syllables and ".htm".
 TEST_F(WindowsProgramTest, PageNameAtTheLimitIsWritten) {
   std::string base;
-  for (int i = 0; i < 251; ++i) base += "\xEA\xB0\x80";  // 가
+  for (int i = 0; i < 83; ++i) base += "\xEA\xB0\x80";  // 가
   writeFile(dir_ / fromUtf8(base + ".lst"), familyList());
   expectQuietSuccess(run(secondEdition(), {utf8(dir_) + "\\" + base + ".lst"}));
   EXPECT_EQ(readFile(dir_ / fromUtf8(base + ".htm")), golden(secondEdition().familyGolden));

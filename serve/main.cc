@@ -235,9 +235,9 @@ int serve(const std::vector<std::string>& arguments) {
     if (error) throw Fault{listenFault(endpoint, error)};
     port = server.acceptors.back().local_endpoint().port();
   }
-  printBanner(server, *listening, *assets, folders);
-
+  // Before the first line, which tells a waiting script that a stop request will be heard.
   std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
+  printBanner(server, *listening, *assets, folders);
   runServer(server, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   printLine(stdout, "tovrel-serve: stopped");
   return 0;

@@ -1,15 +1,36 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: for Windows a .zip
-# of the two programs with the README and the examples, for Debian and Ubuntu a .deb.
+# of the three programs with the asset tree, the README and the examples, for Debian and
+# Ubuntu a .deb.
 if(WIN32)
-  # One folder to unpack anywhere: the programs beside the README and the examples.
+  # One folder to unpack anywhere: the programs beside the asset tree, the README and the
+  # examples.
   set(TOVREL_PROGRAM_DIR .)
   set(TOVREL_DOC_DIR .)
+  set(TOVREL_ASSETS_DIR assets)
 else()
   include(GNUInstallDirs)
   set(TOVREL_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
   set(TOVREL_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+  # Where tovrel-serve looks for it from bin/: ../share/tovrel/assets.
+  set(TOVREL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/tovrel/assets)
 endif()
-install(TARGETS tovrel1 tovrel2 RUNTIME DESTINATION ${TOVREL_PROGRAM_DIR})
+install(TARGETS tovrel1 tovrel2 tovrel-serve RUNTIME DESTINATION ${TOVREL_PROGRAM_DIR})
+# vis.js with its licences, and the preview picture.
+install(DIRECTORY ${TOVREL_ASSET_TREE}/ DESTINATION ${TOVREL_ASSETS_DIR})
+if(NOT WIN32)
+  # A systemd user unit; it names the program where this install puts it, which CPack
+  # decides only when it installs (/usr), so it is written then.
+  install(CODE "
+    set(bindir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(READ \"${PROJECT_SOURCE_DIR}/serve/tovrel-serve.service.in\" unit)
+    string(REPLACE \"@BINDIR@\" \"\${bindir}\" unit \"\${unit}\")
+    string(REPLACE \"@DOCDIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\" unit \"\${unit}\")
+    string(REPLACE \"@ASSET_BASE@\" \"${TOVREL_ASSET_BASE}\" unit \"\${unit}\")
+    file(WRITE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tovrel-serve.service\"
+         \"\${unit}\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tovrel-serve.service\")
+  ")
+endif()
 install(FILES README.md DESTINATION ${TOVREL_DOC_DIR})
 install(FILES docs/screenshot.png DESTINATION ${TOVREL_DOC_DIR}/docs)  # shown by the README
 # Pages converted in the source tree are left out; the examples are the list files.
@@ -27,7 +48,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts graph list files into interactiv
 set(CPACK_PACKAGE_DESCRIPTION
     "tovrel2 and tovrel1 turn a small graph kept by hand in a plain-text list file into one HTML "
     "page that draws it as an interactive network with vis.js, loaded from the asset server "
-    "${TOVREL_ASSET_BASE}.")
+    "${TOVREL_ASSET_BASE}. tovrel-serve is that asset server for this machine.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The main job on a fresh machine: installs what is needed, builds both programs, then
-# serve.sh converts the example list files with each of them and serves the pages with the
-# vis.js assets on this machine's loopback address until you press Ctrl-C.
+# The main job on a fresh machine: installs what is needed (vis.js too), builds the
+# programs, then serve.sh converts the example list files with tovrel2 and tovrel1 and
+# serves the pages with tovrel-serve on this machine's loopback address until you press
+# Ctrl-C.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/scripts/setup.sh"
-"$root/scripts/setup-browser.sh"
 "$root/scripts/build.sh" "$root/build"
 exec "$root/scripts/serve.sh"

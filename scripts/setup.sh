@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing the converter need. Run as root
-# (or with sudo available) on a fresh machine; a second run only checks.
+# Installs the Debian packages that building and testing the programs need, and vis.js from
+# npm. Run as root (or with sudo available) on a fresh machine; a second run only checks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # libclang-rt-dev holds clang's sanitizer and libFuzzer run-time libraries; libbenchmark-dev
-# is Google Benchmark, for bench/micro.
+# is Google Benchmark, for bench/micro; libboost-dev has Boost.Beast and Boost.Asio, which
+# tovrel-serve is built on.
 "$root/scripts/install-missing.sh" cmake ninja-build g++ clang libclang-rt-dev clang-format \
-  libgtest-dev libicu-dev libbenchmark-dev python3 util-linux
+  libgtest-dev libicu-dev libbenchmark-dev libboost-dev python3 util-linux
+# The build copies vis.js from browser/node_modules into the asset tree of tovrel-serve.
+"$root/scripts/setup-npm.sh"

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Checks the Linux packages made from build/ (built here if need be): `cmake --install` into a
 # temporary prefix, and the .deb that CPack makes, with the programs in /usr/bin, the README
-# and the examples under /usr/share/doc/tovrel, the run-time libraries as dependencies, and
-# the packaged tovrel2 converting the example into the golden page. (The Windows .zip is
-# checked by scripts/test-windows.sh.)
+# and the examples under /usr/share/doc/tovrel, the asset tree under /usr/share/tovrel/assets,
+# a systemd user unit for tovrel-serve, the run-time libraries as dependencies, the packaged
+# tovrel2 converting the example into the golden page and the packaged tovrel-serve serving
+# the asset tree beside it. As root, the .deb is also installed for real, tried and removed
+# again. (The Windows .zip is checked by scripts/test-windows.sh.)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/install-missing.sh" dpkg-dev
+"$root/scripts/install-missing.sh" dpkg-dev curl
 
 build=$root/build
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 nice cmake --build "$build" -j2
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+serve_pid=
+trap '[ -z "$serve_pid" ] || kill "$serve_pid" 2>/dev/null; rm -rf "$work"' EXIT
 passed=0
 failed=0
 check() {
@@ -28,22 +31,66 @@ check_conversion() {
   "$prefix/bin/tovrel2" "$run/family.lst" &&
     cmp -s "$run/family.htm" "$root/tests/golden/family2.htm"
 }
-installed_files=(bin/tovrel1 bin/tovrel2 share/doc/tovrel/README.md
+# Starts the tovrel-serve under `prefix` on a free loopback port, checks that it says it serves
+# the asset tree under `prefix` and that every file of it comes back byte for byte, then stops
+# it with Ctrl-C.
+check_serving() {
+  local prefix=$1 log origin file ok=0
+  log=$(mktemp "$work/serve.XXXXXX")
+  "$prefix/bin/tovrel-serve" --listen 127.0.0.1:0 >"$log" 2>&1 &
+  serve_pid=$!
+  for _ in $(seq 100); do
+    origin=$(sed -n '1s|^tovrel-serve: serving \(http://[^ ]*\)/ on .*|\1|p' "$log")
+    [ -n "$origin" ] && break
+    sleep 0.1
+  done
+  if [ -n "$origin" ] && grep -qF "vis.js 4.21.0 from $prefix/share/tovrel/assets: " "$log"; then
+    ok=1
+    while IFS= read -r file; do
+      curl -sf "$origin/Graph/vis/$file" | cmp -s - "$build/assets/$file" || { ok=0; echo "differs: $file"; }
+    done < <(cd "$build/assets" && find . -type f | sed 's|^\./||')
+  fi
+  kill -INT "$serve_pid"
+  wait "$serve_pid" || ok=0
+  serve_pid=
+  [ "$ok" -eq 1 ] || cat "$log"
+  [ "$ok" -eq 1 ]
+}
+unit=lib/systemd/user/tovrel-serve.service
+# Checks the user unit as systemd reads it, where systemd is installed.
+check_unit() {
+  local file=$1 prefix=$2
+  grep -qx "ExecStart=$prefix/bin/tovrel-serve" "$file" || return 1
+  if command -v systemd-analyze >/dev/null; then
+    # verify needs the program it names to exist: a copy of the unit naming this one.
+    sed "s|^ExecStart=.*|ExecStart=$3|" "$file" >"$work/tovrel-serve.service"
+    systemd-analyze verify "$work/tovrel-serve.service"
+  fi
+}
+installed_files=(bin/tovrel1 bin/tovrel2 bin/tovrel-serve share/doc/tovrel/README.md
   share/doc/tovrel/docs/screenshot.png share/doc/tovrel/examples/family.lst share/doc/tovrel/examples/showcase.lst
-  share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html)
+  share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html
+  share/tovrel/assets/dist/vis.js share/tovrel/assets/dist/vis.css
+  share/tovrel/assets/dist/vis-network.min.css share/tovrel/assets/dist/img/network/zoomExtends.png
+  share/tovrel/assets/img/tovrel.jpg share/tovrel/assets/LICENSE-MIT
+  share/tovrel/assets/LICENSE-APACHE-2.0 "$unit")
 
 echo "== cmake --install"
 cmake --install "$build" --prefix "$work/install" >/dev/null
 for file in "${installed_files[@]}"; do check [ -f "$work/install/$file" ]; done
 check check_conversion "$work/install"
+check check_serving "$work/install"
+check check_unit "$work/install/$unit" "$work/install" "$work/install/bin/tovrel-serve"
 
 echo "== .deb package"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/packages/tovrel_*.deb)
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$work/deb-content"
 for file in "${installed_files[@]}"; do check grep -qx "usr/$file" "$work/deb-content"; done
-check [ -z "$(grep -v -e '^usr/bin/\?$' -e '^usr/bin/tovrel[12]$' -e '^usr/share/\?$' \
-  -e '^usr/share/doc/\?$' -e '^usr/share/doc/tovrel/' -e '^usr/\?$' "$work/deb-content")" ]
+check [ -z "$(grep -v -e '^usr/bin/\?$' -e '^usr/bin/tovrel[12]$' -e '^usr/bin/tovrel-serve$' \
+  -e '^usr/share/\?$' -e '^usr/share/doc/\?$' -e '^usr/share/doc/tovrel/' -e '^usr/share/tovrel/' \
+  -e '^usr/lib/\?$' -e '^usr/lib/systemd/\?$' -e '^usr/lib/systemd/user/\?$' -e "^usr/$unit\$" \
+  -e '^usr/\?$' "$work/deb-content")" ]
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 check grep -q 'libc6' <<<"$depends"
@@ -51,7 +98,29 @@ check grep -q 'libstdc++6' <<<"$depends"
 check [ -n "$(dpkg-deb -f "$deb" Maintainer)" ]
 dpkg -x "$deb" "$work/deb-root"
 check check_conversion "$work/deb-root/usr"
+check check_serving "$work/deb-root/usr"
+check check_unit "$work/deb-root/usr/$unit" /usr "$work/deb-root/usr/bin/tovrel-serve"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# Installed for real, as a user would, then removed again; one run at a time on this machine,
+# and only where no tovrel package is installed already.
+if [ "$(id -u)" -eq 0 ]; then
+  exec 9>/tmp/tovrel-package-test.lock
+  flock 9
+  if dpkg-query -W -f='${Status}' tovrel 2>/dev/null | grep -q 'install ok installed'; then
+    echo "== installed .deb: left out, a tovrel package is installed on this machine already"
+  else
+    echo "== installed .deb"
+    apt_wait=(-o DPkg::Lock::Timeout=600)
+    apt-get install -y -q "${apt_wait[@]}" "$deb" >/dev/null
+    check [ -x /usr/bin/tovrel-serve ]
+    check check_serving /usr
+    check check_unit "/usr/$unit" /usr /usr/bin/tovrel-serve
+    apt-get remove -y -q "${apt_wait[@]}" tovrel >/dev/null
+    check [ ! -e /usr/bin/tovrel-serve ]
+  fi
+  flock -u 9
+fi
 
 echo "packages: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -2,11 +2,16 @@
 # Cross-builds the Windows programs and their tests with MinGW-w64 into build-windows/, runs
 # the unit tests and the Windows program tests under Wine with CTest, runs the programs from
 # this side on a Korean list file name given with backslashes, then makes the .zip package
-# and checks what it holds: both programs, needing no DLL beyond Windows' own, that convert
-# the example to the Linux build's page. Installs the tools on Debian.
+# and checks what it holds: the three programs, needing no DLL beyond Windows' own, that
+# convert the example to the Linux build's page, and tovrel-serve.exe, run from the package
+# unpacked into a Korean folder with a space, serving every asset byte for byte, refusing
+# paths with "..\" and drive letters, and serving the page that tovrel2.exe wrote so that it
+# draws in Chromium. Installs the tools on Debian.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip
+"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip libboost-dev \
+  curl
+"$root/scripts/setup-browser.sh"  # Chromium, and vis.js for the asset tree
 
 build=$root/build-windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -18,8 +23,10 @@ wine=$(sed -n 's/^TOVREL_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
 wineserver=$(dirname "$wine")/wineserver
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES=winedbg.exe=d
 work=$(mktemp -d)
+serve_pids=()
 # Wine's server outlives the programs; stop ours before removing what it may hold open.
-trap 'timeout 30 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'for pid in "${serve_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  timeout 30 "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 # One server for the whole run: otherwise each program waits for the last one's to go. A
 # server left by an interrupted run would keep it from starting.
 mkdir -p "$WINEPREFIX"
@@ -33,6 +40,7 @@ echo "== Unit and program tests under Wine"
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j2 --timeout 120
 
 echo "== Windows programs run from Linux, and the .zip package"
+wine_program=$wine
 wine=(timeout 120 "$wine")
 passed=0
 failed=0
@@ -61,21 +69,25 @@ check [ -z "$(find "$work/maps.v2" -name '*.tmp')" ]
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/packages/tovrel-*-windows-x64.zip)
 unzip -Z1 "$zip" | sed 's|^[^/]*/||' | sort >"$work/zip-content"
-for file in tovrel1.exe tovrel2.exe README.md docs/screenshot.png examples/family.lst \
-  examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html; do
+for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md docs/screenshot.png \
+  examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html \
+  assets/dist/vis.js assets/dist/vis.css assets/dist/vis-network.min.css \
+  assets/dist/img/network/zoomExtends.png assets/img/tovrel.jpg assets/LICENSE-MIT \
+  assets/LICENSE-APACHE-2.0; do
   check grep -qx "$file" "$work/zip-content"
 done
-check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^README.md$' -e '^tovrel[12].exe$' \
-  "$work/zip-content")" ]
+check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^assets/' -e '^README.md$' \
+  -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' "$work/zip-content")" ]
 # Unpacked where a user might: a folder with Korean letters, a space and an apostrophe.
 unpacked="$work/내 프로그램's 폴더"
 mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked"
 unpacked=$(echo "$unpacked"/tovrel-*)
-for program in tovrel1 tovrel2; do
+for program in tovrel1 tovrel2 tovrel-serve; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$unpacked/$program.exe" | sed -n 's/^\tDLL Name: //p')
   echo "$program.exe needs: $(echo $dlls)"
-  check [ -z "$(echo "$dlls" | grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32)\.dll$')" ]
+  check [ -z "$(echo "$dlls" |
+    grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32|ws2_32|mswsock)\.dll$')" ]
 done
 # Every program in the package carries its icon, version resource and manifest. Debian's
 # python3 runs Debian's pefile, whatever python3 comes first on the PATH.
@@ -84,6 +96,63 @@ check /usr/bin/python3 "$root/tests/windows_resources.py" \
   --version "$(basename "$zip" -windows-x64.zip | sed 's/^tovrel-//')" "$unpacked"/*.exe
 check "${wine[@]}" "$unpacked/tovrel2.exe" "Z:${unpacked//\//\\}\\examples\\family.lst"
 check cmp -s "$unpacked/examples/family.htm" "$root/tests/golden/family2.htm"
+
+echo "== tovrel-serve.exe from the package"
+# Starts the unpacked tovrel-serve.exe under Wine with the arguments given; sets serve_origin
+# to the address its first line names, or fails.
+start_serve() {
+  local log=$1 origin=
+  shift
+  timeout 600 "$wine_program" "$unpacked/tovrel-serve.exe" "$@" </dev/null >"$log" 2>&1 &
+  serve_pids+=($!)
+  for _ in $(seq 300); do
+    origin=$(sed -n '1s|^tovrel-serve: serving \(http://[^ ]*\)/ on .*|\1|p' "$log" | tr -d '\r')
+    [ -n "$origin" ] && break
+    kill -0 "${serve_pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  serve_origin=$origin
+  [ -n "$origin" ] || { cat "$log"; return 1; }
+}
+status_of() { curl -s -o /dev/null -w '%{http_code}' --path-as-is "$serve_origin$1"; }
+pages="Z:${unpacked//\//\\}\\examples"
+if start_serve "$work/serve.log" --listen 127.0.0.1:0 "$pages"; then
+  check grep -q "^  vis.js 4.21.0 from Z:.*assets: " "$work/serve.log"
+  while IFS= read -r file; do
+    check_asset() { curl -sf "$serve_origin/Graph/vis/$1" | cmp -s - "$build/assets/$1"; }
+    check check_asset "$file"
+  done < <(cd "$build/assets" && find . -type f | sed 's|^\./||')
+  check [ "$(status_of /pages/examples/family.htm)" = 200 ]
+  # README.md and the programs sit beside the asset tree and the folder of pages.
+  for path in '/Graph/vis/..\README.md' '/Graph/vis/dist\..\..\README.md' \
+    '/Graph/vis/..%5CREADME.md' '/Graph/vis/..%5c..%5ctovrel2.exe' '/pages/examples/..\README.md' \
+    '/pages/examples/..%5Ctovrel-serve.exe' '/Graph/vis/C:/windows/win.ini' \
+    '/Graph/vis/C:%5Cwindows%5Cwin.ini' '/Graph/vis/c:\windows\win.ini' \
+    "/Graph/vis/Z:${unpacked//\//%5C}%5CREADME.md" '/pages/examples/C:%2Fwindows%2Fwin.ini' \
+    '/Graph/vis/dist/vis.js::$DATA' '/Graph/vis/DIST/VIS.JS.' '/pages/examples/CON' \
+    '/pages/examples/nul.htm'; do
+    check [ "$(status_of "$path")" = 404 ]
+  done
+  # A second one on the same port is refused with its one line.
+  port=${serve_origin##*:}
+  status=0
+  "${wine[@]}" "$unpacked/tovrel-serve.exe" --listen "127.0.0.1:$port" </dev/null >/dev/null \
+    2>"$work/taken.err" || status=$?
+  check [ "$status" -eq 1 ]
+  check grep -qxF "tovrel-serve: cannot listen on 127.0.0.1:$port: address in use (is tovrel-serve already running?)" \
+    <(tr -d '\r' <"$work/taken.err")
+else
+  check false
+fi
+
+# The page tovrel2.exe wrote, opened from disk, draws against tovrel-serve.exe at the page's
+# asset base; where that port is taken on this machine, through the free port above instead.
+if ! (exec 3<>/dev/tcp/127.0.0.1/8213) 2>/dev/null && start_serve "$work/serve-8213.log"; then
+  check node "$root/browser/tools/check-drawing.mjs" "$unpacked/examples/family.htm"
+else
+  echo "port 8213 is taken here: the drawing goes to $serve_origin instead"
+  check node "$root/browser/tools/check-drawing.mjs" "$unpacked/examples/family.htm" "$serve_origin"
+fi
 echo "package: $(basename "$zip"), $(stat -c %s "$zip") bytes"
 
 echo "windows: $passed passed, $failed failed"

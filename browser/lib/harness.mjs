@@ -204,12 +204,15 @@ export function stopChild(child) {
 // ----------------------------------------------------------------- browser
 
 // Launches Chromium with a fresh profile folder that close() removes again.
-export async function launchBrowser() {
+// extraArgs: more command-line switches, such as --allow-file-access-from-files
+// for a page opened from disk whose canvas is read back (its pictures from disk
+// would otherwise make the canvas unreadable).
+export async function launchBrowser(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...extraArgs],
     viewport: { width: 1280, height: 800 },
   });
   return {

@@ -1,16 +1,18 @@
-// scripts/serve.sh for real: pages opened at the addresses it prints load
-// vis.js, its style sheets and their pictures from it, with no request routed
-// by the test. It needs the asset port 8213 for itself, so these tests skip
-// when the port is taken (by a serve.sh a person left running, say) or when
-// the programs were built for another asset base address.
+// tovrel-serve for real, at the asset base address: pages opened at the
+// addresses serve.sh prints, from its list of pages, and straight from disk
+// load vis.js, its style sheets and their pictures from it, with no request
+// routed by the test. It needs the asset port 8213 for itself, so these tests
+// skip when the port is taken (by a tovrel-serve a person left running, say)
+// or when the programs were built for another asset base address.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import net from 'node:net';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import {
-  FIXTURES, ROOT, assertCleanLog, assetBase, confine, drawnPixels, freeze, launchBrowser, openPage,
-  prepareTree,
+  BUILD, FIXTURES, ROOT, assertCleanLog, assetBase, confine, drawnPixels, freeze, launchBrowser,
+  openPage, prepareTree,
 } from '../lib/harness.mjs';
 
 const ORIGIN = 'http://localhost:8213';
@@ -23,10 +25,10 @@ function portFree(port) {
   });
 }
 
-// Starts serve.sh in a process group of its own, waits until it serves, and
-// returns the page addresses it printed.
-async function serve(args) {
-  const child = spawn('bash', [path.join(ROOT, 'scripts', 'serve.sh'), ...args], {
+// Starts serve.sh (or another command) in a process group of its own, waits
+// until tovrel-serve serves, and returns the page addresses it printed.
+async function serve(args, command = ['bash', path.join(ROOT, 'scripts', 'serve.sh')]) {
+  const child = spawn(command[0], [...command.slice(1), ...args], {
     stdio: ['ignore', 'pipe', 'pipe'], detached: true,
   });
   let out = '';
@@ -41,7 +43,7 @@ async function serve(args) {
     await new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error(`serve.sh did not start:\n${out}`)), 120000);
       child.stdout.on('data', () => {
-        if (out.includes('Serving HTTP on 127.0.0.1 port 8213')) {
+        if (out.includes(`tovrel-serve: serving ${ORIGIN}/ on `) && out.includes('Ctrl-C stops it')) {
           clearTimeout(timer);
           resolve();
         }
@@ -82,8 +84,8 @@ after(async () => {
 // Opens a page from serve.sh and checks that it drew with nothing missing:
 // vis.js, both style sheets, the navigation button pictures the style sheets
 // name by relative address, and the node pictures beside the page.
-async function openServed(address) {
-  const { page, log } = await openPage(browser.context, address);
+async function openServed(address, context = browser.context) {
+  const { page, log } = await openPage(context, address);
   await freeze(page);
   await page.waitForFunction(() => Object.values(network.body.nodes)
     .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete && n.imageObj.image.naturalWidth > 0),
@@ -103,8 +105,8 @@ describe('serve.sh', () => {
     const dir = path.join(tree.root, 'tovrel2');
     const server = await serve([dir]);
     try {
-      assert.deepEqual(server.addresses, [`${ORIGIN}/pages/tovrel2/`, `${ORIGIN}/pages/tovrel2/statements.htm`]);
-      const page = await openServed(server.addresses[1]);
+      assert.deepEqual(server.addresses, [`${ORIGIN}/pages/tovrel2/statements.htm`]);
+      const page = await openServed(server.addresses[0]);
       const picture = await page.evaluate(async () => {
         const r = await fetch('/Graph/vis/img/tovrel.jpg');
         const bytes = new Uint8Array(await r.arrayBuffer());
@@ -126,6 +128,43 @@ describe('serve.sh', () => {
         assert.ok(server.addresses.includes(address), `serve.sh did not list ${address}`);
         await (await openServed(address)).close();
       }
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('a page opened from disk draws while tovrel-serve runs', async (t) => {
+    if (skip) return t.skip(skip);
+    const server = await serve([], [path.join(BUILD, 'tovrel-serve')]);
+    try {
+      const file = pathToFileURL(path.join(tree.root, 'tovrel2', 'statements.htm')).href;
+      const fromDisk = await launchBrowser(['--allow-file-access-from-files']);
+      try {
+        await confine(fromDisk.context, { origin: ORIGIN });
+        await (await openServed(file, fromDisk.context)).close();
+      } finally {
+        await fromDisk.close();
+      }
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('the list of pages at / links every page, and they open from it', async (t) => {
+    if (skip) return t.skip(skip);
+    const dirs = ['tovrel2', 'tovrel1'].map((p) => path.join(tree.root, p));
+    const server = await serve(dirs, [path.join(BUILD, 'tovrel-serve')]);
+    try {
+      const index = await browser.context.newPage();
+      const response = await index.goto(`${ORIGIN}/`);
+      assert.equal(response.status(), 200);
+      const links = await index.locator('a[href^="/pages/"]').evaluateAll((as) => as.map((a) => a.href));
+      assert.deepEqual(links, [`${ORIGIN}/pages/tovrel2/statements.htm`, `${ORIGIN}/pages/tovrel1/statements.htm`]);
+      await Promise.all([index.waitForURL(links[0]), index.locator('a[href^="/pages/"]').first().click()]);
+      await index.waitForFunction(() => typeof network !== 'undefined' && network !== null);
+      assert.ok(await drawnPixels(index) > 1000, 'the page opened from the list stays blank');
+      await index.close();
+      for (const link of links) await (await openServed(link)).close();
     } finally {
       await server.stop();
     }

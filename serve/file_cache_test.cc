@@ -1,0 +1,114 @@
+#include "serve/file_cache.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+#include "gtest/gtest.h"
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// A published tree with a secret beside it: site/tree/ and site/secret.txt.
+class FileCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site_ = fs::temp_directory_path() /
+            ("tovrel-file-cache-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(site_);
+    fs::create_directories(site_ / "tree" / "sub");
+    write(site_ / "secret.txt", "secret");
+    write(site_ / "tree" / "page.htm", "page one");
+    tree_ = fs::canonical(site_ / "tree");
+  }
+  void TearDown() override { fs::remove_all(site_); }
+
+  std::optional<PublishedFile> open(const fs::path& relative) {
+    return openPublishedFile(cache_, tree_, tree_ / relative);
+  }
+
+  // Links need a privilege on Windows; the tests of links are skipped without it.
+  bool link(const fs::path& target, const fs::path& link) {
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return !error;
+  }
+
+  FileCache cache_;
+  fs::path site_;
+  fs::path tree_;
+};
+
+TEST_F(FileCacheTest, ServesRegularFilesAndHoldsThem) {
+  const auto first = open("page.htm");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first->bytes, "page one");
+  EXPECT_EQ(first->size, 8u);
+  const auto second = open("page.htm");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->bytes, first->bytes);  // the same bytes, not read again
+  EXPECT_EQ(second->etag, first->etag);
+  EXPECT_FALSE(open("missing.htm"));
+  EXPECT_FALSE(open("sub"));
+}
+
+TEST_F(FileCacheTest, AChangedOrRemovedFileIsNeverAnsweredFromMemory) {
+  ASSERT_TRUE(open("page.htm"));
+  write(tree_ / "page.htm", "page two");  // same size
+  fs::last_write_time(tree_ / "page.htm",
+                      fs::last_write_time(tree_ / "page.htm") + std::chrono::seconds(2));
+  const auto changed = open("page.htm");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(*changed->bytes, "page two");
+  fs::remove(tree_ / "page.htm");
+  EXPECT_FALSE(open("page.htm"));
+}
+
+TEST_F(FileCacheTest, LinksMustStayInsideTheTree) {
+  if (!link(site_ / "secret.txt", tree_ / "out.txt")) GTEST_SKIP() << "no symbolic links here";
+  ASSERT_TRUE(link(site_, tree_ / "up"));
+  ASSERT_TRUE(link(tree_ / "page.htm", tree_ / "sub" / "in.htm"));
+  EXPECT_FALSE(open("out.txt"));
+  EXPECT_FALSE(open(fs::path("up") / "secret.txt"));
+  // Where the file lies is what counts, not the way there.
+  EXPECT_TRUE(open(fs::path("up") / "tree" / "page.htm"));
+  const auto inside = open(fs::path("sub") / "in.htm");
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(*inside->bytes, "page one");
+
+  // A link put in place of a file just served, whose way there is still known.
+  fs::remove(tree_ / "page.htm");
+  ASSERT_TRUE(link(site_ / "secret.txt", tree_ / "page.htm"));
+  EXPECT_FALSE(open("page.htm"));
+}
+
+TEST_F(FileCacheTest, LargeFilesAreLeftOnDiskAndTheCapacityHolds) {
+  cache_.largestFile = 10;
+  cache_.capacity = 12;
+  write(tree_ / "large.bin", std::string(11, 'x'));
+  const auto large = open("large.bin");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->bytes, nullptr);
+  EXPECT_EQ(large->size, 11u);
+  EXPECT_EQ(large->path, tree_ / "large.bin");
+
+  write(tree_ / "a.txt", "aaaaaaa");
+  write(tree_ / "b.txt", "bbbbbbb");
+  ASSERT_TRUE(open("a.txt"));
+  ASSERT_TRUE(open("b.txt"));
+  EXPECT_LE(cache_.held, cache_.capacity);
+  EXPECT_EQ(std::count_if(cache_.entries.begin(), cache_.entries.end(),
+                          [](const auto& entry) { return entry.second.bytes != nullptr; }),
+            1);
+  EXPECT_EQ(*open("a.txt")->bytes, "aaaaaaa");
+}
+
+}  // namespace
+}  // namespace tovrel

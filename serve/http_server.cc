@@ -1,0 +1,301 @@
+#include "serve/http_server.h"
+
+#include <optional>
+#include <thread>
+
+#include "serve/platform.h"
+#include "serve/request_path.h"
+
+namespace tovrel {
+
+struct Connection {
+  Connection(tcp::socket socket, Server& server) : stream(std::move(socket)), server(server) {}
+
+  beast::tcp_stream stream;
+  Server& server;
+  beast::flat_buffer buffer;
+  std::optional<http::request_parser<http::empty_body>> parser;
+  // Of the request being answered:
+  http::verb method = http::verb::unknown;
+  std::string target;
+  bool keepAlive = false;
+  bool answered = false;
+  std::shared_ptr<void> response;  // kept alive while it is written
+};
+
+namespace {
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+using boost::system::error_code;
+
+void readRequest(const ConnectionPtr& connection);
+
+std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
+
+// The target as a log line shows it: control characters as "?", at most 300 bytes.
+std::string printable(std::string_view text) {
+  std::string shown(text.substr(0, 300));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (text.size() > 300) shown += "...";
+  return shown;
+}
+
+void logLine(Server& server, const std::string& line) {
+  if (!server.logLine) return;
+  std::lock_guard<std::mutex> lock(server.logMutex);
+  server.logLine(line);
+}
+
+// Host names that lead to this machine. Requests naming another one are refused, so that a
+// web site whose name is made to point at 127.0.0.1 cannot read the pages served here.
+bool isLocalHost(std::string_view host) {
+  if (host.starts_with('[')) {
+    const size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    const std::string_view rest = host.substr(close + 1);
+    return host.substr(0, close + 1) == "[::1]" && (rest.empty() || rest.starts_with(':'));
+  }
+  host = host.substr(0, host.find(':'));
+  if (host == "localhost" || host.ends_with(".localhost")) return true;
+  error_code error;
+  const asio::ip::address_v4 address = asio::ip::make_address_v4(std::string(host), error);
+  return !error && address.is_loopback();
+}
+
+void closeConnection(const ConnectionPtr& connection) {
+  error_code ignored;
+  connection->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  connection->stream.socket().close(ignored);
+}
+
+template <class Message>
+void writeMessage(const ConnectionPtr& connection, std::shared_ptr<Message> message) {
+  message->set(http::field::server, "tovrel-serve");
+  message->keep_alive(connection->keepAlive);
+  connection->response = message;
+  connection->stream.expires_after(connection->server.limits.writeTime);
+  http::async_write(connection->stream, *message, [connection](error_code error, size_t) {
+    connection->response.reset();
+    if (error || !connection->keepAlive) return closeConnection(connection);
+    readRequest(connection);
+  });
+}
+
+// Writes the reply; one that tells of a failure is logged, unless `logged` already.
+void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false) {
+  const unsigned status = static_cast<unsigned>(reply.status);
+  if (status >= 400 && !logged) {
+    logLine(connection->server, std::to_string(status) + " " +
+                                    std::string(http::obsolete_reason(reply.status)) + ": " +
+                                    std::string(http::to_string(connection->method)) + " " +
+                                    printable(connection->target));
+  }
+  auto head = [&](auto& message) {
+    message.result(reply.status);
+    message.version(11);
+    if (!reply.contentType.empty()) message.set(http::field::content_type, reply.contentType);
+    if (!reply.cacheControl.empty()) message.set(http::field::cache_control, reply.cacheControl);
+    if (!reply.etag.empty()) message.set(http::field::etag, reply.etag);
+    message.set("X-Content-Type-Options", "nosniff");
+  };
+  const std::uint64_t size = reply.bytes ? reply.bytes->size() : reply.fileSize;
+
+  if (connection->method == http::verb::head || reply.status == http::status::not_modified) {
+    auto message = std::make_shared<http::response<http::empty_body>>();
+    head(*message);
+    if (reply.status != http::status::not_modified) message->content_length(size);
+    if (status == 405) message->set(http::field::allow, "GET, HEAD");
+    return writeMessage(connection, message);
+  }
+  if (!reply.bytes && !reply.file.empty()) {
+    auto message = std::make_shared<http::response<http::file_body>>();
+    head(*message);
+    error_code error;
+    message->body().open(reinterpret_cast<const char*>(reply.file.u8string().c_str()),
+                         beast::file_mode::scan, error);
+    // A file that vanished since it was looked at.
+    if (error) return sendReply(connection, statusReply(http::status::not_found), logged);
+    message->prepare_payload();
+    return writeMessage(connection, message);
+  }
+  // The bytes stay alive with the message that points at them.
+  struct Held {
+    std::shared_ptr<const std::string> bytes;
+    http::response<http::span_body<const char>> message;
+  };
+  auto held = std::make_shared<Held>();
+  held->bytes = reply.bytes ? reply.bytes : std::make_shared<const std::string>();
+  head(held->message);
+  if (status == 405) held->message.set(http::field::allow, "GET, HEAD");
+  held->message.body() = {held->bytes->data(), held->bytes->size()};
+  held->message.prepare_payload();
+  writeMessage(connection,
+               std::shared_ptr<http::response<http::span_body<const char>>>(held, &held->message));
+}
+
+void answer(const ConnectionPtr& connection, Request request) {
+  for (const Route& route : connection->server.routes) {
+    const bool matches = route.exact ? request.segments == route.prefix
+                                     : segmentsUnder(request.segments, route.prefix).has_value();
+    if (matches) {
+      request.prefixLength = route.prefix.size();
+      return route.handler(request, Responder{connection});
+    }
+  }
+  sendReply(connection, statusReply(http::status::not_found));
+}
+
+// Answers a fault of the request head itself, and closes the connection after it.
+void refuse(const ConnectionPtr& connection, http::status status, const std::string& why) {
+  logLine(connection->server, std::to_string(static_cast<unsigned>(status)) + " " +
+                                  std::string(http::obsolete_reason(status)) + ": " + why);
+  connection->keepAlive = false;
+  connection->method = http::verb::get;
+  connection->answered = true;
+  sendReply(connection, statusReply(status), true);
+}
+
+void onRequestHead(const ConnectionPtr& connection, error_code error) {
+  if (error == beast::error::timeout) {
+    // A connection left idle is closed quietly; one that sent part of a request is logged.
+    if (connection->buffer.size() > 0) {
+      logLine(connection->server,
+              "408 Request Timeout: request head not complete in " +
+                  std::to_string(connection->server.limits.requestTime.count()) + " s");
+    }
+    return closeConnection(connection);
+  }
+  if (error == http::error::end_of_stream || error == asio::error::eof ||
+      error == asio::error::connection_reset || error == asio::error::operation_aborted ||
+      error == http::error::partial_message) {
+    return closeConnection(connection);
+  }
+  if (error == http::error::header_limit) {
+    return refuse(
+        connection, http::status::request_header_fields_too_large,
+        "request head over " + std::to_string(connection->server.limits.headerBytes) + " bytes");
+  }
+  if (error)
+    return refuse(connection, http::status::bad_request, "malformed request: " + error.message());
+
+  const http::request<http::empty_body>& head = connection->parser->get();
+  connection->method = head.method();
+  connection->target = std::string(head.target());
+  connection->keepAlive = head.keep_alive();
+  connection->answered = false;
+  if (head.method() != http::verb::get && head.method() != http::verb::head) {
+    connection->keepAlive = false;
+    return sendReply(connection, statusReply(http::status::method_not_allowed));
+  }
+  if (!connection->parser->is_done()) {  // a GET with a body
+    connection->keepAlive = false;
+    return sendReply(connection, statusReply(http::status::bad_request));
+  }
+  const auto host = head.find(http::field::host);
+  if (host != head.end() && !isLocalHost(view(host->value()))) {
+    return sendReply(connection, statusReply(http::status::forbidden));
+  }
+  std::optional<std::vector<std::string>> segments = requestSegments(view(head.target()));
+  if (!segments) return sendReply(connection, statusReply(http::status::not_found));
+
+  Request request;
+  request.method = head.method();
+  request.target = connection->target;
+  request.segments = std::move(*segments);
+  if (const auto tag = head.find(http::field::if_none_match); tag != head.end()) {
+    request.ifNoneMatch = std::string(tag->value());
+  }
+  connection->stream.expires_never();
+  answer(connection, std::move(request));
+}
+
+void readRequest(const ConnectionPtr& connection) {
+  connection->parser.emplace();
+  connection->parser->header_limit(
+      static_cast<std::uint32_t>(connection->server.limits.headerBytes));
+  connection->stream.expires_after(connection->server.limits.requestTime);
+  http::async_read_header(
+      connection->stream, connection->buffer, *connection->parser,
+      [connection](error_code error, size_t) { onRequestHead(connection, error); });
+}
+
+void acceptNext(Server& server, tcp::acceptor& acceptor) {
+  acceptor.async_accept(asio::make_strand(server.io), [&server, &acceptor](error_code error,
+                                                                           tcp::socket socket) {
+    if (error == asio::error::operation_aborted) return;
+    if (error) {
+      // Out of sockets, say: try again a little later rather than spin.
+      logLine(server, "cannot accept a connection: " + error.message());
+      auto timer = std::make_shared<asio::steady_timer>(server.io, std::chrono::milliseconds(100));
+      timer->async_wait([&server, &acceptor, timer](error_code) { acceptNext(server, acceptor); });
+      return;
+    }
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    readRequest(std::make_shared<Connection>(std::move(socket), server));
+    acceptNext(server, acceptor);
+  });
+}
+
+}  // namespace
+
+Reply statusReply(http::status status) {
+  Reply reply;
+  reply.status = status;
+  reply.contentType = "text/plain; charset=utf-8";
+  reply.bytes =
+      std::make_shared<const std::string>(std::to_string(static_cast<unsigned>(status)) + " " +
+                                          std::string(http::obsolete_reason(status)) + "\n");
+  return reply;
+}
+
+void respond(const Responder& responder, Reply reply) {
+  const ConnectionPtr& connection = responder.connection;
+  asio::dispatch(connection->stream.get_executor(),
+                 [connection, reply = std::move(reply)]() mutable {
+                   if (connection->answered) return;
+                   connection->answered = true;
+                   sendReply(connection, std::move(reply));
+                 });
+}
+
+std::string endpointText(const tcp::endpoint& endpoint) {
+  const std::string address = endpoint.address().to_string();
+  const std::string port = std::to_string(endpoint.port());
+  return endpoint.address().is_v6() ? "[" + address + "]:" + port : address + ":" + port;
+}
+
+boost::system::error_code listenOn(Server& server, const tcp::endpoint& endpoint) {
+  tcp::acceptor acceptor(server.io);
+  error_code error;
+  acceptor.open(endpoint.protocol(), error);
+  error_code unsupported;  // an older system without the option still listens
+  if (!error) setListenOptions(acceptor, unsupported);
+  if (!error && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (!error) server.acceptors.push_back(std::move(acceptor));
+  return error;
+}
+
+std::string listenFault(const tcp::endpoint& endpoint, const error_code& error) {
+  if (error == asio::error::address_in_use) {
+    return "cannot listen on " + endpointText(endpoint) +
+           ": address in use (is tovrel-serve already running?)";
+  }
+  return "cannot listen on " + endpointText(endpoint) + ": " + error.message();
+}
+
+void runServer(Server& server, unsigned threads) {
+  for (tcp::acceptor& acceptor : server.acceptors) acceptNext(server, acceptor);
+  std::vector<std::thread> others;
+  for (unsigned i = 1; i < threads; ++i) others.emplace_back([&server] { server.io.run(); });
+  server.io.run();
+  for (std::thread& thread : others) thread.join();
+}
+
+void stopServer(Server& server) { server.io.stop(); }
+
+}  // namespace tovrel

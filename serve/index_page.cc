@@ -1,0 +1,80 @@
+#include "serve/index_page.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "serve/content_type.h"
+#include "serve/request_path.h"
+
+namespace tovrel {
+
+std::vector<std::string> pagesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> pages;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::u8string name = it->path().filename().u8string();
+    const std::string utf8(name.begin(), name.end());
+    if (contentType(utf8).starts_with("text/html") && isServableSegment(utf8) &&
+        it->is_regular_file(error)) {
+      pages.push_back(utf8);
+    }
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+std::string htmlEscaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string indexPage(std::span<const PageFolder> folders) {
+  std::string page =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>tovrel-serve</title>\n</head>\n<body>\n<h1>tovrel-serve</h1>\n"
+      "<p>vis.js 4.21.0 for the pages of tovrel2 and tovrel1: "
+      "<a href=\"/Graph/vis/dist/vis.js\">/Graph/vis/dist/vis.js</a></p>\n";
+  if (folders.empty()) {
+    page +=
+        "<p>No folder of pages is served. Start tovrel-serve with folders of pages, or drag a "
+        "folder onto tovrel-serve.exe.</p>\n";
+  }
+  for (const PageFolder& folder : folders) {
+    const std::string base = "/pages/" + urlEncoded(folder.name) + "/";
+    page += "<h2>" + htmlEscaped(folder.name) + "</h2>\n";
+    if (folder.pages.empty()) page += "<p>No page in this folder yet.</p>\n";
+    if (!folder.pages.empty()) page += "<ul>\n";
+    for (const std::string& name : folder.pages) {
+      page += "<li><a href=\"" + htmlEscaped(base + urlEncoded(name)) + "\">" + htmlEscaped(name) +
+              "</a></li>\n";
+    }
+    if (!folder.pages.empty()) page += "</ul>\n";
+  }
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace tovrel

@@ -1,0 +1,260 @@
+// tovrel-serve: publishes vis.js and folders of pages on this machine's loopback address, for
+// the pages that tovrel2 and tovrel1 write.
+//
+//   tovrel-serve [--listen ADDRESS:PORT] [FOLDER...]
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "serve/asset_tree.h"
+#include "serve/file_cache.h"
+#include "serve/http_server.h"
+#include "serve/index_page.h"
+#include "serve/platform.h"
+#include "serve/request_path.h"
+#include "serve/routes.h"
+
+#ifndef TOVREL_ASSET_BASE
+#define TOVREL_ASSET_BASE "http://localhost:8213"
+#endif
+
+namespace tovrel {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tovrel-serve [--listen ADDRESS:PORT] [FOLDER...]\n"
+    "Publishes vis.js for the pages of tovrel2 and tovrel1, and each FOLDER of pages under\n"
+    "/pages/<folder name>/, on this machine only. ADDRESS is localhost, 127.0.0.1 (or another\n"
+    "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " TOVREL_ASSET_BASE ".";
+
+struct Fault {
+  std::string line;
+};
+
+// A path or text as a message shows it: control characters as "?".
+std::string shown(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return out;
+}
+
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Where to listen, and the address the pages are to be opened at.
+struct Listening {
+  std::vector<tcp::endpoint> endpoints;
+  bool ipv6Optional = false;  // "localhost": ::1 only where the machine has it
+  std::string host;           // as the addresses printed show it
+};
+
+// ADDRESS:PORT of --listen or of the asset base, for loopback addresses only.
+std::optional<Listening> parseListening(std::string_view text, std::string& why) {
+  const size_t colon = text.rfind(':');
+  const std::string_view port = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+  std::string_view host = colon == std::string_view::npos ? text : text.substr(0, colon);
+  unsigned number = 0;
+  const bool portOk =
+      !port.empty() && port.size() <= 5 &&
+      std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+      (number = static_cast<unsigned>(std::stoul(std::string(port)))) <= 65535;
+  if (!portOk || host.empty()) {
+    why = "needs ADDRESS:PORT, such as 127.0.0.1:8213, not '" + shown(text) + "'";
+    return std::nullopt;
+  }
+  const auto portNumber = static_cast<unsigned short>(number);
+  Listening listening;
+  listening.host = std::string(host);
+  if (host == "localhost") {
+    listening.endpoints = {{asio::ip::make_address("127.0.0.1"), portNumber},
+                           {asio::ip::make_address("::1"), portNumber}};
+    listening.ipv6Optional = true;
+    return listening;
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  boost::system::error_code error;
+  const asio::ip::address address = asio::ip::make_address(std::string(host), error);
+  if (!error && address.is_loopback()) {
+    listening.endpoints = {{address, portNumber}};
+    return listening;
+  }
+  why = "will not listen on " + shown(text) +
+        ": tovrel-serve serves this machine only (localhost, 127.0.0.1 or [::1]); a server for "
+        "other people is set up with nginx, see the README";
+  return std::nullopt;
+}
+
+// The default: where the build's pages look for vis.js.
+std::optional<Listening> assetBaseListening(std::string& why) {
+  std::string_view base = TOVREL_ASSET_BASE;
+  if (base.starts_with("http://")) {
+    base.remove_prefix(7);
+    std::string hostAndPort(base);
+    const bool bracketed = hostAndPort.starts_with('[');
+    const size_t close = hostAndPort.find(']');
+    if (hostAndPort.rfind(':') == std::string::npos ||
+        (bracketed && close != std::string::npos && hostAndPort.rfind(':') < close)) {
+      hostAndPort += ":80";
+    }
+    std::optional<Listening> listening = parseListening(hostAndPort, why);
+    if (listening) return listening;
+  }
+  why = "the pages of this build load vis.js from " TOVREL_ASSET_BASE
+        ", which is not this machine: give --listen 127.0.0.1:PORT";
+  return std::nullopt;
+}
+
+// The folders of the command line, each named by its last part, with a number for a name
+// seen before ("maps", "maps-2").
+std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& arguments) {
+  std::vector<PublishedFolder> folders;
+  for (const std::string& argument : arguments) {
+    const std::filesystem::path given(std::u8string(argument.begin(), argument.end()));
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(given, error);
+    if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
+    if (!std::filesystem::is_directory(status)) {
+      throw Fault{"not a folder: '" + shown(argument) +
+                  "' (tovrel-serve publishes folders of pages: give the folder a page is in)"};
+    }
+    std::filesystem::directory_iterator readable(given, error);
+    if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
+    PublishedFolder folder;
+    folder.root = std::filesystem::canonical(given, error);
+    if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
+    std::string base = utf8(folder.root.filename());
+    if (!isServableSegment(base)) base = "folder";
+    folder.name = base;
+    for (int n = 2; std::any_of(folders.begin(), folders.end(),
+                                [&](const PublishedFolder& f) { return f.name == folder.name; });
+         ++n) {
+      folder.name = base + "-" + std::to_string(n);
+    }
+    folders.push_back(std::move(folder));
+  }
+  return folders;
+}
+
+void printBanner(const Server& server, const Listening& listening,
+                 const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders) {
+  std::vector<std::string> on;
+  for (const tcp::acceptor& acceptor : server.acceptors) {
+    on.push_back(endpointText(acceptor.local_endpoint()));
+  }
+  const tcp::endpoint first = server.acceptors.front().local_endpoint();
+  std::string host = listening.host;
+  if (host.find(':') != std::string::npos && !host.starts_with('[')) host = "[" + host + "]";
+  const std::string origin = "http://" + host + ":" + std::to_string(first.port());
+  std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
+  for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
+  printLine(stdout, line);
+  printLine(stdout,
+            "  vis.js 4.21.0 from " + utf8(assets) + ": " + origin + "/Graph/vis/dist/vis.js");
+  for (const PublishedFolder& folder : folders) {
+    printLine(stdout, "  pages from " + utf8(folder.root) + ":");
+    for (const std::string& page : pagesIn(folder.root)) {
+      printLine(stdout,
+                "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
+    }
+  }
+  printLine(stdout, "  every page served: " + origin + "/");
+  if (origin != TOVREL_ASSET_BASE) {
+    printLine(stdout,
+              "  note: pages of this build load vis.js from " TOVREL_ASSET_BASE ", not from here");
+  }
+  printLine(stdout, ownsConsoleAlone()
+                        ? "Pages made by tovrel2 and tovrel1 draw only while this window is open: "
+                          "closing it stops tovrel-serve."
+                        : "Pages made by tovrel2 and tovrel1 draw only while tovrel-serve runs: "
+                          "Ctrl-C stops it.");
+}
+
+int serve(const std::vector<std::string>& arguments) {
+  std::optional<std::string> listenText;
+  std::vector<std::string> folderArguments;
+  bool options = true;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options && argument == "--") {
+      options = false;
+    } else if (options && (argument == "--help" || argument == "-h")) {
+      printLine(stdout, kUsage);
+      return 0;
+    } else if (options && argument == "--listen") {
+      if (i + 1 == arguments.size())
+        throw Fault{"--listen needs ADDRESS:PORT, such as 127.0.0.1:8213"};
+      listenText = arguments[++i];
+    } else if (options && argument.starts_with("--listen=")) {
+      listenText = argument.substr(9);
+    } else if (options && argument.starts_with("-") && argument.size() > 1) {
+      throw Fault{"unknown option '" + shown(argument) + "' (see tovrel-serve --help)"};
+    } else {
+      folderArguments.push_back(argument);
+    }
+  }
+
+  std::string why;
+  std::optional<Listening> listening =
+      listenText ? parseListening(*listenText, why) : assetBaseListening(why);
+  if (!listening) throw Fault{listenText ? "--listen " + why : why};
+
+  const std::filesystem::path programDir = programPath().parent_path();
+  const std::optional<std::filesystem::path> assets = findAssetTree(programDir);
+  if (!assets) {
+    std::string looked;
+    for (const std::filesystem::path& candidate : assetTreeCandidates(programDir)) {
+      looked += (looked.empty() ? "'" : " or '") + utf8(candidate.lexically_normal()) + "'";
+    }
+    throw Fault{"the asset tree is missing: no dist/vis.js in " + looked +
+                " (reinstall tovrel, or build it again)"};
+  }
+  const std::vector<PublishedFolder> folders = publishedFolders(folderArguments);
+
+  prepareProcess();
+  FileCache cache;
+  Server server;
+  server.routes = servedRoutes(*assets, folders, cache);
+  server.logLine = [](std::string_view line) { printLine(stdout, line); };
+  unsigned short port = 0;
+  for (tcp::endpoint endpoint : listening->endpoints) {
+    if (port != 0) endpoint.port(port);  // localhost:0 takes the same free port twice
+    const boost::system::error_code error = listenOn(server, endpoint);
+    if (error && listening->ipv6Optional && endpoint.address().is_v6() &&
+        error != asio::error::address_in_use) {
+      continue;  // no ::1 on this machine
+    }
+    if (error) throw Fault{listenFault(endpoint, error)};
+    port = server.acceptors.back().local_endpoint().port();
+  }
+  // Before the first line, which tells a waiting script that a stop request will be heard.
+  std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
+  printBanner(server, *listening, *assets, folders);
+  runServer(server, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  printLine(stdout, "tovrel-serve: stopped");
+  return 0;
+}
+
+}  // namespace
+}  // namespace tovrel
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
+  try {
+    return tovrel::serve(arguments);
+  } catch (const tovrel::Fault& fault) {
+    tovrel::printLine(stderr, "tovrel-serve: " + fault.line);
+  } catch (const std::exception& error) {
+    tovrel::printLine(stderr, std::string("tovrel-serve: ") + error.what());
+  }
+  if (tovrel::ownsConsoleAlone()) tovrel::waitBeforeClosing();
+  return 1;
+}

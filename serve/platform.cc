@@ -1,0 +1,265 @@
+#include "serve/platform.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <shellapi.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <iostream>
+#include <mutex>
+
+namespace tovrel {
+
+#ifdef _WIN32
+namespace {
+
+std::string utf8FromWide(std::wstring_view wide) {
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string text(size > 0 ? size : 0, '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+  }
+  return text;
+}
+
+std::wstring wideFromUtf8(std::string_view utf8) {
+  const int length = static_cast<int>(utf8.size());
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  std::wstring wide(size > 0 ? size : 0, L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+  return wide;
+}
+
+bool isConsole(DWORD which) {
+  DWORD mode = 0;
+  const HANDLE handle = GetStdHandle(which);
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+// What the console handler, which runs on a thread of the system's, needs.
+struct StopState {
+  std::mutex mutex;
+  std::function<void()> stop;
+  HANDLE released = nullptr;
+};
+StopState gStopState;
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  std::function<void()> stop;
+  {
+    std::lock_guard<std::mutex> lock(gStopState.mutex);
+    stop = gStopState.stop;
+  }
+  if (!stop) return FALSE;
+  stop();
+  // Windows ends the process once the handler returns from these; wait for the clean stop.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    WaitForSingleObject(gStopState.released, 4000);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::string> utf8Arguments(int, char**) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; wide != nullptr && i < count; ++i) arguments.push_back(utf8FromWide(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+std::filesystem::path programPath() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length < name.size()) {
+      name.resize(length);
+      break;
+    }
+    name.resize(name.size() * 2);
+  }
+  return std::filesystem::path(name);
+}
+
+void printLine(std::FILE* stream, std::string_view utf8Line) {
+  const DWORD which = stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+  if (isConsole(which)) {
+    const std::wstring wide = wideFromUtf8(utf8Line) + L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(GetStdHandle(which), wide.data(), static_cast<DWORD>(wide.size()), &written,
+                  nullptr);
+    return;
+  }
+  std::fprintf(stream, "%.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
+  std::fflush(stream);
+}
+
+bool ownsConsoleAlone() {
+  if (!isConsole(STD_INPUT_HANDLE) || !isConsole(STD_OUTPUT_HANDLE)) return false;
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void waitBeforeClosing() {
+  printLine(stdout, "Press Enter to close this window.");
+  std::string line;
+  std::getline(std::cin, line);
+}
+
+std::shared_ptr<void> watchStopRequests(asio::io_context&, std::function<void()> stop) {
+  {
+    std::lock_guard<std::mutex> lock(gStopState.mutex);
+    gStopState.stop = std::move(stop);
+    if (gStopState.released == nullptr) {
+      gStopState.released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ResetEvent(gStopState.released);
+  }
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+  return std::shared_ptr<void>(nullptr, [](void*) {
+    {
+      std::lock_guard<std::mutex> lock(gStopState.mutex);
+      gStopState.stop = nullptr;
+    }
+    SetEvent(gStopState.released);
+  });
+}
+
+void prepareProcess() {}
+
+void setListenOptions(tcp::acceptor& acceptor, boost::system::error_code& error) {
+  using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  acceptor.set_option(ExclusiveAddressUse(true), error);
+}
+
+std::optional<FileStamp> statFile(const std::filesystem::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  FileStamp stamp;
+  stamp.regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
+                                            FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  stamp.modified = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+      data.ftLastWriteTime.dwLowDateTime);
+  return stamp;
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
+  // Shared for deleting too, so that a page can be replaced while it is being read.
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> content;
+  LARGE_INTEGER size;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
+    content.emplace(static_cast<size_t>(size.QuadPart), '\0');
+    size_t done = 0;
+    DWORD got = 0;
+    while (done < content->size() &&
+           ReadFile(file, content->data() + done,
+                    static_cast<DWORD>(std::min<size_t>(content->size() - done, 1 << 30)), &got,
+                    nullptr) &&
+           got > 0) {
+      done += got;
+    }
+    content->resize(done);
+  }
+  CloseHandle(file);
+  return content;
+}
+
+#else
+
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::filesystem::path programPath() {
+  std::error_code error;
+  return std::filesystem::canonical("/proc/self/exe", error);
+}
+
+void printLine(std::FILE* stream, std::string_view utf8Line) {
+  std::fprintf(stream, "%.*s\n", static_cast<int>(utf8Line.size()), utf8Line.data());
+  std::fflush(stream);
+}
+
+bool ownsConsoleAlone() { return false; }
+
+void waitBeforeClosing() {}
+
+std::shared_ptr<void> watchStopRequests(asio::io_context& io, std::function<void()> stop) {
+  auto signals = std::make_shared<asio::signal_set>(io, SIGINT, SIGTERM, SIGHUP);
+  signals->async_wait([stop = std::move(stop)](const boost::system::error_code& error, int) {
+    if (!error) stop();
+  });
+  return signals;
+}
+
+void prepareProcess() {
+  signal(SIGPIPE, SIG_IGN);
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+void setListenOptions(tcp::acceptor& acceptor, boost::system::error_code& error) {
+  acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+}
+
+std::optional<FileStamp> statFile(const std::filesystem::path& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+  FileStamp stamp;
+  stamp.regular = S_ISREG(info.st_mode);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return stamp;
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (file < 0) return std::nullopt;
+  std::optional<std::string> content;
+  struct stat info;
+  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode)) {
+    content.emplace(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    for (ssize_t got; done < content->size() &&
+                      (got = read(file, content->data() + done, content->size() - done)) != 0;) {
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        content.reset();
+        break;
+      }
+      done += static_cast<size_t>(got);
+    }
+    if (content) content->resize(done);
+  }
+  close(file);
+  return content;
+}
+
+#endif
+
+}  // namespace tovrel

@@ -1,0 +1,62 @@
+#include "serve/routes.h"
+
+#include <span>
+
+#include "serve/content_type.h"
+#include "serve/index_page.h"
+#include "serve/request_path.h"
+
+namespace tovrel {
+namespace {
+
+Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tree,
+                FileCache& cache, std::string cacheControl) {
+  Route route;
+  route.prefix = std::move(prefix);
+  route.handler = [tree, &cache, cacheControl](const Request& request, Responder responder) {
+    const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+    std::optional<PublishedFile> file = openPublishedFile(cache, tree, fileUnder(tree, rest));
+    if (!file) return respond(responder, statusReply(http::status::not_found));
+    Reply reply;
+    reply.contentType = std::string(contentType(rest.back()));
+    reply.cacheControl = cacheControl;
+    reply.etag = file->etag;
+    if (request.ifNoneMatch == file->etag) {
+      reply.status = http::status::not_modified;
+      return respond(responder, std::move(reply));
+    }
+    reply.bytes = std::move(file->bytes);
+    reply.file = std::move(file->path);
+    reply.fileSize = file->size;
+    respond(responder, std::move(reply));
+  };
+  return route;
+}
+
+}  // namespace
+
+std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
+                                const std::vector<PublishedFolder>& folders, FileCache& cache) {
+  std::vector<Route> routes;
+  Route index;
+  index.exact = true;
+  index.handler = [&folders](const Request&, Responder responder) {
+    std::vector<PageFolder> listed;
+    for (const PublishedFolder& folder : folders) {
+      listed.push_back({folder.name, pagesIn(folder.root)});
+    }
+    Reply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.bytes = std::make_shared<const std::string>(indexPage(listed));
+    respond(responder, std::move(reply));
+  };
+  routes.push_back(std::move(index));
+  // The assets are those of one vis.js release; pages change whenever they are converted.
+  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600"));
+  for (const PublishedFolder& folder : folders) {
+    routes.push_back(treeRoute({"pages", folder.name}, folder.root, cache, "no-cache"));
+  }
+  return routes;
+}
+
+}  // namespace tovrel

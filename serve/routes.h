@@ -1,0 +1,26 @@
+#ifndef TOVREL_SERVE_ROUTES_H_
+#define TOVREL_SERVE_ROUTES_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "serve/file_cache.h"
+#include "serve/http_server.h"
+
+namespace tovrel {
+
+// A folder of pages given on the command line, published under /pages/<name>/.
+struct PublishedFolder {
+  std::string name;
+  std::filesystem::path root;  // links resolved
+};
+
+// What tovrel-serve publishes: "/" the list of pages, /Graph/vis/ the asset tree, and each
+// folder under /pages/<name>/. `cache` and `folders` must outlive the routes.
+std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
+                                const std::vector<PublishedFolder>& folders, FileCache& cache);
+
+}  // namespace tovrel
+
+#endif  // TOVREL_SERVE_ROUTES_H_

@@ -1,0 +1,582 @@
+// Runs tovrel-serve as a process on a free loopback port and talks to it through real
+// sockets: what it serves, what it refuses, and that it keeps serving through idle, hostile
+// and vanishing clients and files. Its faults end it with one line and status 1.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "serve/beast.h"
+
+extern char** environ;
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kSecret = "the secret beside the served trees";
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeAll(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// A running program with its output gathered by a thread of its own.
+struct Process {
+  pid_t pid = -1;
+  std::thread reader;
+  std::mutex mutex;
+  std::string out, err;
+  bool outClosed = false;
+
+  ~Process() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (reader.joinable()) reader.join();
+  }
+
+  std::string stdoutText() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return out;
+  }
+
+  // Waits for the program to end and returns its exit status (-1 when killed by a signal).
+  int wait() {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    if (reader.joinable()) reader.join();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+void start(Process& process, const fs::path& program, const std::vector<std::string>& arguments) {
+  int outPipe[2], errPipe[2];
+  ASSERT_EQ(pipe(outPipe), 0);
+  ASSERT_EQ(pipe(errPipe), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  std::vector<std::string> all = {program.string()};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  ASSERT_EQ(posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  process.reader = std::thread([&process, out = outPipe[0], err = errPipe[0]] {
+    for (int fd : {out, err}) {
+      char buffer[4096];
+      for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+        std::lock_guard<std::mutex> lock(process.mutex);
+        (fd == out ? process.out : process.err).append(buffer, static_cast<size_t>(got));
+      }
+      close(fd);
+      std::lock_guard<std::mutex> lock(process.mutex);
+      if (fd == out) process.outClosed = true;
+    }
+  });
+}
+
+// Waits until the program has printed its first line, and returns it.
+std::string firstLine(Process& process) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    std::lock_guard<std::mutex> lock(process.mutex);
+    const size_t end = process.out.find('\n');
+    if (end != std::string::npos) return process.out.substr(0, end);
+    if (process.outClosed) break;
+  }
+  return "";
+}
+
+// Reading a reply, or the end of a connection, waits at most this long.
+void setReadTimeout(tcp::socket& socket, std::chrono::seconds limit) {
+  timeval time{static_cast<time_t>(limit.count()), 0};
+  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+}
+
+struct Client {
+  asio::io_context io;
+  tcp::socket socket{io};
+  beast::flat_buffer buffer;
+
+  explicit Client(unsigned short port) {
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    setReadTimeout(socket, 20s);
+  }
+  void send(const std::string& bytes) { asio::write(socket, asio::buffer(bytes)); }
+  http::response<http::string_body> receive(bool head = false) {
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 << 20);
+    parser.skip(head);
+    boost::system::error_code error;
+    http::read(socket, buffer, parser, error);
+    EXPECT_FALSE(error) << error.message();
+    return parser.release();
+  }
+  // True when the server has closed the connection (and sent nothing more).
+  bool closedByServer() {
+    char byte;
+    boost::system::error_code error;
+    const size_t got = socket.read_some(asio::buffer(&byte, 1), error);
+    return got == 0 && (error == asio::error::eof || error == asio::error::connection_reset);
+  }
+};
+
+std::string get(const std::string& target, const std::string& method = "GET") {
+  return method + " " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
+}
+
+// The program and its assets copied into a folder of their own, with a secret beside the
+// asset tree and beside the folders of pages, and links from inside the trees to it.
+class ServeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    site_ = fs::temp_directory_path() / ("tovrel-serve-test-" + std::to_string(getpid()));
+    fs::remove_all(site_);
+    fs::create_directories(site_ / "bin");
+    fs::copy_file(TOVREL_SERVE_PATH, program());
+    fs::copy(TOVREL_ASSET_TREE, site_ / "bin" / "assets", fs::copy_options::recursive);
+    writeAll(site_ / "secret.txt", kSecret);
+    writeAll(site_ / "bin" / "secret.txt", kSecret);
+    fs::create_directories(site_ / "maps" / "pictures");
+    writeAll(site_ / "maps" / "family.htm", "<html>family</html>\n");
+    writeAll(site_ / "maps" / "pictures" / "seoul.jpg", "\xFF\xD8 not really a picture");
+    fs::create_symlink(site_ / "secret.txt", site_ / "maps" / "out.txt");
+    fs::create_symlink(site_, site_ / "maps" / "up");
+    fs::create_symlink(site_ / "secret.txt", site_ / "bin" / "assets" / "out.txt");
+    fs::create_directories(site_ / "other" / "maps");
+    writeAll(site_ / "other" / "maps" / std::string("가족 지도.htm"), "<html>other</html>\n");
+
+    server_ = new Process;
+    start(*server_, program(),
+          {"--listen", "127.0.0.1:0", (site_ / "maps").string(),
+           (site_ / "other" / "maps").string()});
+    const std::string line = firstLine(*server_);
+    const std::string marker = "serving http://127.0.0.1:";
+    const size_t at = line.find(marker);
+    ASSERT_NE(at, std::string::npos) << line;
+    port_ = static_cast<unsigned short>(std::stoi(line.substr(at + marker.size())));
+  }
+
+  static void TearDownTestSuite() {
+    delete server_;
+    fs::remove_all(site_);
+  }
+
+  void SetUp() override {
+    if (port_ == 0) GTEST_SKIP() << "the server did not start";
+  }
+
+  static fs::path program() { return site_ / "bin" / "tovrel-serve"; }
+
+  static http::response<http::string_body> request(const std::string& bytes, bool head = false) {
+    Client client(port_);
+    client.send(bytes);
+    return client.receive(head);
+  }
+
+  static inline fs::path site_;
+  static inline Process* server_ = nullptr;
+  static inline unsigned short port_ = 0;
+};
+
+TEST_F(ServeTest, EveryAssetComesBackWhole) {
+  const std::map<std::string, std::string> kTypes = {
+      {".js", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+  };
+  const fs::path tree = site_ / "bin" / "assets";
+  Client client(port_);  // all on one connection that is kept alive
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    const std::string relative = fs::relative(entry.path(), tree).generic_string();
+    client.send(get("/Graph/vis/" + relative));
+    const auto reply = client.receive();
+    ASSERT_EQ(reply.result_int(), 200) << relative;
+    const std::string bytes = readAll(entry.path());
+    EXPECT_TRUE(reply.body() == bytes) << relative;
+    EXPECT_EQ(reply[http::field::content_length], std::to_string(bytes.size())) << relative;
+    const auto type = kTypes.find(entry.path().extension().string());
+    EXPECT_EQ(reply[http::field::content_type],
+              type == kTypes.end() ? "application/octet-stream" : type->second)
+        << relative;
+    ++count;
+  }
+  // vis.js, two style sheets, 15 network pictures, the preview picture, two licences.
+  EXPECT_EQ(count, 21);
+  for (const char* needed : {"dist/vis.js", "dist/vis.css", "dist/vis-network.min.css",
+                             "dist/img/network/zoomExtends.png", "img/tovrel.jpg"}) {
+    EXPECT_TRUE(fs::is_regular_file(tree / needed)) << needed;
+  }
+  EXPECT_EQ(readAll(tree / "dist/vis.js").size(), 1854177u);
+}
+
+TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
+  auto family = request(get("/pages/maps/family.htm"));
+  EXPECT_EQ(family.result_int(), 200);
+  EXPECT_EQ(family.body(), "<html>family</html>\n");
+  EXPECT_EQ(family[http::field::content_type], "text/html; charset=utf-8");
+  EXPECT_EQ(request(get("/pages/maps/pictures/seoul.jpg"))[http::field::content_type],
+            "image/jpeg");
+  // The second folder named "maps" is told apart by a number.
+  const std::string korean = "/pages/maps-2/%EA%B0%80%EC%A1%B1%20%EC%A7%80%EB%8F%84.htm";
+  EXPECT_EQ(request(get(korean)).body(), "<html>other</html>\n");
+
+  const auto index = request(get("/"));
+  EXPECT_EQ(index.result_int(), 200);
+  EXPECT_EQ(index[http::field::content_type], "text/html; charset=utf-8");
+  EXPECT_NE(index.body().find("href=\"/pages/maps/family.htm\""), std::string::npos);
+  EXPECT_NE(index.body().find("href=\"" + korean + "\""), std::string::npos);
+  // No folder is listed, with or without its "/".
+  for (const char* folder :
+       {"/pages/maps/", "/pages/maps", "/pages/maps/pictures/", "/Graph/vis/dist/"}) {
+    EXPECT_EQ(request(get(folder)).result_int(), 404) << folder;
+  }
+}
+
+TEST_F(ServeTest, HeadGivesTheLengthAndNoBody) {
+  Client client(port_);
+  client.send(get("/Graph/vis/dist/vis.js", "HEAD"));
+  const auto head = client.receive(true);
+  EXPECT_EQ(head.result_int(), 200);
+  EXPECT_EQ(head[http::field::content_length], "1854177");
+  EXPECT_EQ(head[http::field::content_type], "text/javascript; charset=utf-8");
+  // Had a body followed, it would be read here as the next reply.
+  client.send(get("/pages/maps/family.htm"));
+  const auto next = client.receive();
+  EXPECT_EQ(next.result_int(), 200);
+  EXPECT_EQ(next.body(), "<html>family</html>\n");
+}
+
+TEST_F(ServeTest, AChangedFileIsAskedForAgainByItsTag) {
+  const auto first = request(get("/Graph/vis/dist/vis.css"));
+  const std::string tag(first[http::field::etag]);
+  ASSERT_FALSE(tag.empty());
+  const auto again = request(
+      "GET /Graph/vis/dist/vis.css HTTP/1.1\r\nHost: localhost\r\n"
+      "If-None-Match: " +
+      tag + "\r\n\r\n");
+  EXPECT_EQ(again.result_int(), 304);
+  EXPECT_TRUE(again.body().empty());
+}
+
+TEST_F(ServeTest, OnlyGetAndHeadAreAnswered) {
+  for (const char* method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH", "TRACE", "CONNECT"}) {
+    const auto reply = request(std::string(method) +
+                               " /Graph/vis/dist/vis.js HTTP/1.1\r\n"
+                               "Host: localhost\r\nContent-Length: 5\r\n\r\nhello");
+    EXPECT_EQ(reply.result_int(), 405) << method;
+    EXPECT_EQ(reply[http::field::allow], "GET, HEAD") << method;
+  }
+}
+
+TEST_F(ServeTest, MalformedRequestsGet400) {
+  const std::string kMalformed[] = {
+      "GARBAGE\r\n\r\n",
+      "GET\r\n\r\n",
+      "GET / HTTP/1.1 extra\r\nHost: localhost\r\n\r\n",
+      "GET / HTTP/x.y\r\nHost: localhost\r\n\r\n",
+      "GET /\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost localhost\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: localhost\r\nContent-Length: x\r\n\r\n",
+      "GET / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+      std::string("GET / HTTP/1.1\r\nHost: local\0host\r\n\r\n", 37),
+      "GET /\x01 HTTP/1.1\r\nHost: localhost\r\n\r\n",
+      "GET /pages/maps/family.htm HTTP/1.1\r\nHost: localhost\r\nContent-Length: 4\r\n\r\nbody",
+      "GET /pages/maps/family.htm HTTP/1.1\r\nHost: localhost\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+  };
+  for (const std::string& bytes : kMalformed) {
+    Client client(port_);
+    client.send(bytes);
+    EXPECT_EQ(client.receive().result_int(), 400) << bytes;
+    EXPECT_TRUE(client.closedByServer()) << bytes;
+  }
+}
+
+TEST_F(ServeTest, RequestHeadsOver8KiBGet431) {
+  const std::string kOversized[] = {
+      get("/" + std::string(9000, 'a')),
+      "GET / HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(9000, 'b') + "\r\n\r\n",
+      [] {
+        std::string many = "GET / HTTP/1.1\r\nHost: localhost\r\n";
+        for (int i = 0; i < 1000; ++i) many += "X-" + std::to_string(i) + ": 1\r\n";
+        return many + "\r\n";
+      }(),
+  };
+  for (const std::string& bytes : kOversized) {
+    Client client(port_);
+    client.send(bytes);
+    EXPECT_EQ(client.receive().result_int(), 431) << bytes.substr(0, 60);
+  }
+  // Just under the limit is fine.
+  EXPECT_EQ(
+      request("GET / HTTP/1.1\r\nHost: localhost\r\nX-Long: " + std::string(7900, 'c') + "\r\n\r\n")
+          .result_int(),
+      200);
+}
+
+TEST_F(ServeTest, ThePlantedSecretIsNeverReturned) {
+  const std::string kSpellings[] = {
+      "../secret.txt",
+      "%2e%2e/secret.txt",
+      "%2E%2E/secret.txt",
+      ".%2e/secret.txt",
+      "%2e./secret.txt",
+      "..%2fsecret.txt",
+      "..%2Fsecret.txt",
+      "%2e%2e%2fsecret.txt",
+      "..%5csecret.txt",
+      "..%5Csecret.txt",
+      "..\\secret.txt",
+      "sub/..\\..\\secret.txt",
+      "%c0%ae%c0%ae/secret.txt",
+      "..%00/secret.txt",
+      "../secret.txt%00.htm",
+      "out.txt",
+      "up/secret.txt",
+      "up/bin/secret.txt",
+      "..././secret.txt",
+      "...%2f...%2fsecret.txt",
+      "../../secret.txt",
+      "%2e%2e/%2e%2e/secret.txt",
+      "../../../../../../etc/passwd",
+      "C:/secret.txt",
+      "C:%5Csecret.txt",
+      "%2Fsecret.txt",
+      "/..%2Fsecret.txt",
+      "SECRET.TXT/..",
+      "secret.txt",
+  };
+  for (const std::string prefix : {"/Graph/vis/", "/Graph/vis/dist/", "/pages/maps/",
+                                   "/pages/maps/pictures/", "/pages/", "/"}) {
+    for (const std::string& spelling : kSpellings) {
+      const auto reply = request(get(prefix + spelling));
+      EXPECT_EQ(reply.result_int(), 404) << prefix + spelling;
+      EXPECT_EQ(reply.body().find(kSecret), std::string::npos) << prefix + spelling;
+    }
+  }
+}
+
+TEST_F(ServeTest, AnotherHostNameIsRefused) {
+  EXPECT_EQ(request("GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n").result_int(), 403);
+  EXPECT_EQ(request("GET / HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n\r\n").result_int(), 403);
+  for (const char* host : {"localhost", "localhost:8213", "127.0.0.1:1", "[::1]:8213"}) {
+    EXPECT_EQ(request("GET / HTTP/1.1\r\nHost: " + std::string(host) + "\r\n\r\n").result_int(),
+              200)
+        << host;
+  }
+}
+
+TEST_F(ServeTest, EachFailedRequestIsOneLineOfItsOutput) {
+  request(get("/no/such/page-for-the-log.htm"));
+  request(get("/pages/maps/family.htm", "DELETE"));
+  const std::string expected[] = {"404 Not Found: GET /no/such/page-for-the-log.htm\n",
+                                  "405 Method Not Allowed: DELETE /pages/maps/family.htm\n"};
+  for (const std::string& line : expected) {
+    bool found = false;
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         !found && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+      found = server_->stdoutText().find(line) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << line << server_->stdoutText();
+  }
+}
+
+TEST_F(ServeTest, IdleConnectionsNeitherBlockOthersNorStay) {
+  rlimit limit;
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < 1100 && limit.rlim_max >= 1100) {
+    limit.rlim_cur = 1100;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  std::vector<std::unique_ptr<Client>> idle;
+  for (int i = 0; i < 500; ++i) {
+    idle.push_back(std::make_unique<Client>(port_));
+    if (i % 2 == 1) idle.back()->send("GET /pages/maps/fam");  // and some halfway through a head
+  }
+  const auto before = std::chrono::steady_clock::now();
+  const auto reply = request(get("/Graph/vis/dist/vis.js"));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  EXPECT_EQ(reply.body().size(), 1854177u);
+  // The time limit for a request head is 10 s.
+  for (auto& client : idle) {
+    setReadTimeout(client->socket, 20s);
+    EXPECT_TRUE(client->closedByServer());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 15s);
+}
+
+TEST_F(ServeTest, ClientsThatLeaveMidwayLeaveItServing) {
+  for (int i = 0; i < 20; ++i) {
+    {
+      Client client(port_);
+      client.send(get("/Graph/vis/dist/vis.js"));
+      char some[1000];
+      asio::read(client.socket, asio::buffer(some));
+      linger reset{1, 0};  // leave with a reset, not a goodbye
+      setsockopt(client.socket.native_handle(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    {
+      Client client(port_);
+      client.send("GET /Graph/vis/dist/vis.js HTTP/1.1\r\nHo");
+    }
+    {
+      Client client(port_);
+      client.send(get("/Graph/vis/dist/vis.js") + get("/Graph/vis/dist/vis.css"));
+      client.socket.shutdown(tcp::socket::shutdown_both);
+    }
+  }
+  const auto reply = request(get("/Graph/vis/dist/vis.js"));
+  EXPECT_EQ(reply.result_int(), 200);
+  EXPECT_TRUE(reply.body() == readAll(site_ / "bin" / "assets" / "dist" / "vis.js"));
+}
+
+TEST_F(ServeTest, AVanishingFileLeavesItServing) {
+  const fs::path page = site_ / "maps" / "vanishing.htm";
+  writeAll(page, "first");
+  EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).body(), "first");
+  fs::remove(page);
+  EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).result_int(), 404);
+  writeAll(page, "second, longer");
+  EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).body(), "second, longer");
+
+  // A file too large to be held is read as it is sent: cut short and removed meanwhile.
+  const fs::path large = site_ / "maps" / "large.bin";
+  writeAll(large, std::string(12 << 20, 'x'));
+  {
+    Client client(port_);
+    client.send(get("/pages/maps/large.bin"));
+    char some[65536];
+    asio::read(client.socket, asio::buffer(some));
+    fs::resize_file(large, 1000);
+    fs::remove(large);
+    boost::system::error_code error;
+    std::vector<char> rest(1 << 20);
+    while (!error) client.socket.read_some(asio::buffer(rest), error);
+  }
+  EXPECT_EQ(request(get("/pages/maps/large.bin")).result_int(), 404);
+  EXPECT_EQ(request(get("/pages/maps/family.htm")).result_int(), 200);
+}
+
+// Faults: each gives one line on the error output, nothing served, and status 1.
+struct FaultRun {
+  int status;
+  std::string out, err;
+};
+
+FaultRun runToFault(const fs::path& program, const std::vector<std::string>& arguments) {
+  Process process;
+  start(process, program, arguments);
+  const int status = process.wait();
+  return {status, process.out, process.err};
+}
+
+TEST_F(ServeTest, PortTakenIsOneLineAndStatus1) {
+  asio::io_context io;
+  tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
+  const std::string address = "127.0.0.1:" + std::to_string(taken.local_endpoint().port());
+  const FaultRun run = runToFault(program(), {"--listen", address});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tovrel-serve: cannot listen on " + address +
+                         ": address in use (is tovrel-serve already running?)\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ServeTest, MissingAssetsAreOneLineAndStatus1) {
+  const fs::path alone = site_ / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(program(), alone / "tovrel-serve", fs::copy_options::overwrite_existing);
+  const FaultRun run = runToFault(alone / "tovrel-serve", {"--listen", "127.0.0.1:0"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tovrel-serve: the asset tree is missing: no dist/vis.js in '" +
+                         (alone / "assets").string() + "' or '" +
+                         (site_ / "share/tovrel/assets").string() +
+                         "' (reinstall tovrel, or build it again)\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {
+  writeAll(site_ / "family.lst", "#NODE\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } kFaults[] = {
+      {{"--listen", "127.0.0.1:0", (site_ / "missing").string()},
+       "cannot read folder: '" + (site_ / "missing").string() + "': No such file or directory"},
+      {{"--listen", "127.0.0.1:0", (site_ / "family.lst").string()},
+       "not a folder: '" + (site_ / "family.lst").string() +
+           "' (tovrel-serve publishes folders of pages: give the folder a page is in)"},
+      {{"--listen", "0.0.0.0:8213"},
+       "--listen will not listen on 0.0.0.0:8213: tovrel-serve serves this machine only "
+       "(localhost, 127.0.0.1 or [::1]); a server for other people is set up with nginx, see "
+       "the README"},
+      {{"--listen", "192.168.1.10:80"}, ""},
+      {{"--listen", "example.org:80"}, ""},
+      {{"--listen", "[::]:80"}, ""},
+      {{"--listen", "127.0.0.1"},
+       "--listen needs ADDRESS:PORT, such as 127.0.0.1:8213, not '127.0.0.1'"},
+      {{"--listen", "127.0.0.1:65536"}, ""},
+      {{"--listen"}, "--listen needs ADDRESS:PORT, such as 127.0.0.1:8213"},
+      {{"--frobnicate"}, "unknown option '--frobnicate' (see tovrel-serve --help)"},
+  };
+  for (const auto& fault : kFaults) {
+    const FaultRun run = runToFault(program(), fault.arguments);
+    const std::string shown = fault.arguments.back();
+    EXPECT_EQ(run.status, 1) << shown;
+    EXPECT_EQ(run.out, "") << shown;
+    if (!fault.line.empty()) {
+      EXPECT_EQ(run.err, "tovrel-serve: " + fault.line + "\n") << shown;
+    } else {
+      EXPECT_TRUE(run.err.starts_with("tovrel-serve: --listen ")) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+  }
+}
+
+TEST_F(ServeTest, CtrlCStopsItCleanly) {
+  Process process;
+  start(process, program(), {"--listen", "127.0.0.1:0", (site_ / "maps").string()});
+  ASSERT_NE(firstLine(process).find("serving http://127.0.0.1:"), std::string::npos);
+  kill(process.pid, SIGINT);
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_TRUE(process.out.ends_with("\ntovrel-serve: stopped\n")) << process.out;
+  EXPECT_EQ(process.err, "");
+}
+
+}  // namespace
+}  // namespace tovrel

@@ -41,6 +41,25 @@ std::string reasonFor(int error, int otherwise) {
 }
 
 #ifdef _WIN32
+std::string utf8FromWide(std::wstring_view wide) {
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string text(size > 0 ? size : 0, '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+  }
+  return text;
+}
+
+std::wstring wideFromUtf8(std::string_view utf8) {
+  const int length = static_cast<int>(utf8.size());
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+  std::wstring wide(size > 0 ? size : 0, L'\0');
+  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+  return wide;
+}
+
 // The system's own words for a Windows error, in the user's language, on one line.
 std::string windowsReason(DWORD code) {
   wchar_t* text = nullptr;
@@ -57,11 +76,7 @@ std::string windowsReason(DWORD code) {
     return code == ERROR_DIRECTORY_NOT_SUPPORTED ? "it is a folder"
                                                  : "Windows error " + std::to_string(code);
   }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string reason(size > 0 ? size : 0, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), reason.data(), size,
-                      nullptr, nullptr);
+  std::string reason = utf8FromWide(wide);
   for (char& c : reason) {
     if (c == '\r' || c == '\n') c = ' ';
   }
@@ -136,25 +151,6 @@ constexpr NameUnits kNameUnits = NameUnits::kBytes;
 }  // namespace
 
 #ifdef _WIN32
-namespace {
-
-std::string utf8FromWide(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  std::string text(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-  return text;
-}
-
-std::wstring wideFromUtf8(std::string_view utf8) {
-  const int length = static_cast<int>(utf8.size());
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  std::wstring wide(size > 0 ? size : 0, L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
-  return wide;
-}
-
-}  // namespace
-
 std::vector<std::string> utf8Arguments(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(utf8FromWide(argv[i]));

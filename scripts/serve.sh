@@ -32,12 +32,11 @@ fi
 pages=()
 names=()
 if [ $# -eq 0 ]; then
+  if [ ! -x "$root/build/tovrel2" ] || [ ! -x "$root/build/tovrel1" ]; then
+    echo "serve.sh: building the programs" >&2
+    "$root/scripts/build.sh" >&2
+  fi
   for program in tovrel2 tovrel1; do
-    if [ ! -x "$root/build/$program" ]; then
-      echo "serve.sh: building the programs" >&2
-      [ -f "$root/build/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build" -G Ninja >&2
-      cmake --build "$root/build" >&2
-    fi
     out="$root/build/examples/$program"
     rm -rf "$out"
     mkdir -p "$out"

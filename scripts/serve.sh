@@ -18,8 +18,7 @@ build=$root/build
 for program in tovrel2 tovrel1 tovrel-serve; do
   if [ ! -x "$build/$program" ]; then
     echo "serve.sh: building the programs" >&2
-    [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja >&2
-    cmake --build "$build" >&2
+    "$root/scripts/build.sh" >&2
     break
   fi
 done

@@ -9,8 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 "$root/scripts/setup-browser.sh"
 
-[ -f "$root/build/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build" -G Ninja
-cmake --build "$root/build"
+"$root/scripts/build.sh"
 
 cd "$root/browser"
 exec node --test --test-concurrency=2 tests/

@@ -12,8 +12,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-missing.sh" dpkg-dev curl
 
 build=$root/build
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-nice cmake --build "$build" -j2
+# Packages are made from a Release build, whatever build/ was configured as before.
+"$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release
 
 work=$(mktemp -d)
 serve_pid=

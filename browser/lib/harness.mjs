@@ -32,10 +32,10 @@ function programsBuilt() {
   return EDITIONS.every((p) => fs.existsSync(path.join(BUILD, p)));
 }
 
-// Builds build/tovrel2 and build/tovrel1 when one of them is missing.
-// scripts/test-browser.sh builds them before the tests; this covers
-// `node --test` run on its own. Test files run in parallel, so the build is
-// guarded by a lock directory.
+// Builds build/tovrel2 and build/tovrel1 with scripts/build.sh when one of
+// them is missing. scripts/test-browser.sh builds them before the tests; this
+// covers `node --test` run on its own. Test files run in parallel, so the
+// build is guarded by a lock directory.
 export function ensurePrograms() {
   if (programsBuilt()) return;
   fs.mkdirSync(BUILD, { recursive: true });
@@ -54,12 +54,8 @@ export function ensurePrograms() {
   }
   try {
     if (programsBuilt()) return;
-    const run = (args) => {
-      const r = spawnSync('cmake', args, { cwd: ROOT, stdio: 'inherit' });
-      assert.equal(r.status, 0, `cmake ${args.join(' ')} failed`);
-    };
-    if (!fs.existsSync(path.join(BUILD, 'CMakeCache.txt'))) run(['-S', '.', '-B', 'build', '-G', 'Ninja']);
-    run(['--build', 'build']);
+    const r = spawnSync('bash', [path.join(ROOT, 'scripts', 'build.sh')], { cwd: ROOT, stdio: 'inherit' });
+    assert.equal(r.status, 0, 'scripts/build.sh failed');
   } finally {
     fs.rmdirSync(lock);
   }

@@ -45,6 +45,7 @@ build-fuzz/list_file_fuzzer -runs=0 tests/fuzz_corpus
 mkdir -p build-fuzz/corpus
 build-fuzz/list_file_fuzzer -max_total_time=120 -max_len=4096 -dict=tests/list_file.dict \
   build-fuzz/corpus tests/fuzz_corpus
+mkdir -p build-fuzz/request-path-corpus && build-fuzz/request_path_fuzzer -max_total_time=30 -dict=serve/request_path.dict build-fuzz/request-path-corpus
 
 echo "== Page properties on the seeds and on generated list files"
 tests/properties/run.sh build 3000

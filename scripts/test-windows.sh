@@ -128,7 +128,8 @@ if start_serve "$work/serve.log" --listen 127.0.0.1:0 "$pages"; then
     '/Graph/vis/..%5CREADME.md' '/Graph/vis/..%5c..%5ctovrel2.exe' '/pages/examples/..\README.md' \
     '/pages/examples/..%5Ctovrel-serve.exe' '/Graph/vis/C:/windows/win.ini' \
     '/Graph/vis/C:%5Cwindows%5Cwin.ini' '/Graph/vis/c:\windows\win.ini' \
-    "/Graph/vis/Z:${unpacked//\//%5C}%5CREADME.md" '/pages/examples/C:%2Fwindows%2Fwin.ini' \
+    "/Graph/vis/Z:$(sed 's| |%20|g; s|/|%5C|g' <<<"$unpacked")%5CREADME.md" \
+    '/pages/examples/C:%2Fwindows%2Fwin.ini' \
     '/Graph/vis/dist/vis.js::$DATA' '/Graph/vis/DIST/VIS.JS.' '/pages/examples/CON' \
     '/pages/examples/nul.htm'; do
     check [ "$(status_of "$path")" = 404 ]

@@ -62,6 +62,10 @@ fuzzing() {
   mkdir -p build-fuzz/corpus
   build-fuzz/list_file_fuzzer -max_total_time=120 -max_len=4096 -dict=tests/list_file.dict \
     build-fuzz/corpus tests/fuzz_corpus
+  # The mapping of request targets to files of tovrel-serve, for half a minute.
+  mkdir -p build-fuzz/request-path-corpus
+  build-fuzz/request_path_fuzzer -max_total_time=30 -dict=serve/request_path.dict \
+    build-fuzz/request-path-corpus
 }
 
 names=()

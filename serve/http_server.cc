@@ -290,9 +290,20 @@ std::string listenFault(const tcp::endpoint& endpoint, const error_code& error) 
 
 void runServer(Server& server, unsigned threads) {
   for (tcp::acceptor& acceptor : server.acceptors) acceptNext(server, acceptor);
+  // A fault inside one answer (out of memory, say) is logged, and the others go on.
+  auto run = [&server] {
+    for (;;) {
+      try {
+        server.io.run();
+        return;
+      } catch (const std::exception& error) {
+        logLine(server, std::string("500 Internal Server Error: ") + error.what());
+      }
+    }
+  };
   std::vector<std::thread> others;
-  for (unsigned i = 1; i < threads; ++i) others.emplace_back([&server] { server.io.run(); });
-  server.io.run();
+  for (unsigned i = 1; i < threads; ++i) others.emplace_back(run);
+  run();
   for (std::thread& thread : others) thread.join();
 }
 

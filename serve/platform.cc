@@ -4,8 +4,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h (CommandLineToArgvW) needs windows.h before it.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <signal.h>

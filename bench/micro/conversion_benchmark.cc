@@ -11,8 +11,8 @@
 #include "listfile/line_words.h"
 #include "listfile/model.h"
 #include "listfile/reader.h"
-#include "render/graph_statements.h"
 #include "page/page_stream.h"
+#include "render/graph_statements.h"
 #include "validation/validate.h"
 
 namespace tovrel {

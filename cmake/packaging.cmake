@@ -32,6 +32,14 @@ if(NOT WIN32)
   ")
 endif()
 install(FILES README.md DESTINATION ${TOVREL_DOC_DIR})
+if(WIN32)
+  # The guide a Windows user opens first, in Notepad: UTF-8 with its byte-order mark, and
+  # CRLF line ends, which the tree keeps as LF.
+  file(READ ${PROJECT_SOURCE_DIR}/windows/README.txt guide)
+  string(REPLACE "\n" "\r\n" guide "${guide}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/README.txt CONTENT "${guide}" @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${TOVREL_DOC_DIR})
+endif()
 install(FILES docs/screenshot.png DESTINATION ${TOVREL_DOC_DIR}/docs)  # shown by the README
 # Pages converted in the source tree are left out; the examples are the list files.
 install(DIRECTORY examples DESTINATION ${TOVREL_DOC_DIR} PATTERN "*.htm" EXCLUDE)
@@ -56,6 +64,9 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x64)
+  # The programs at the top of the .zip: unpacked to C:\tovrel, they are C:\tovrel\tovrel2.exe,
+  # as the guides say.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

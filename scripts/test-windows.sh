@@ -68,8 +68,10 @@ check [ -z "$(find "$work/maps.v2" -name '*.tmp')" ]
 
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/packages/tovrel-*-windows-x64.zip)
-unzip -Z1 "$zip" | sed 's|^[^/]*/||' | sort >"$work/zip-content"
-for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md docs/screenshot.png \
+# The programs sit at the top of the .zip, so that unpacked to C:\tovrel they are where the
+# guides say.
+unzip -Z1 "$zip" | sort >"$work/zip-content"
+for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md README.txt docs/screenshot.png \
   examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html \
   assets/dist/vis.js assets/dist/vis.css assets/dist/vis-network.min.css \
   assets/dist/img/network/zoomExtends.png assets/img/tovrel.jpg assets/LICENSE-MIT \
@@ -77,12 +79,14 @@ for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md docs/screenshot.p
   check grep -qx "$file" "$work/zip-content"
 done
 check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^assets/' -e '^README.md$' \
-  -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' "$work/zip-content")" ]
+  -e '^README.txt$' -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' "$work/zip-content")" ]
+# The Windows guide is UTF-8 with a byte-order mark and CRLF line ends, for Notepad.
+check [ "$(unzip -p "$zip" README.txt | head -c 3 | od -An -tx1 | tr -d ' ')" = efbbbf ]
+check [ -z "$(unzip -p "$zip" README.txt | sed -n '/[^\r]$/p' | head -1)" ]
 # Unpacked where a user might: a folder with Korean letters, a space and an apostrophe.
 unpacked="$work/내 프로그램's 폴더"
 mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked"
-unpacked=$(echo "$unpacked"/tovrel-*)
 for program in tovrel1 tovrel2 tovrel-serve; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$unpacked/$program.exe" | sed -n 's/^\tDLL Name: //p')
   echo "$program.exe needs: $(echo $dlls)"
@@ -96,6 +100,19 @@ check /usr/bin/python3 "$root/tests/windows_resources.py" \
   --version "$(basename "$zip" -windows-x64.zip | sed 's/^tovrel-//')" "$unpacked"/*.exe
 check "${wine[@]}" "$unpacked/tovrel2.exe" "Z:${unpacked//\//\\}\\examples\\family.lst"
 check cmp -s "$unpacked/examples/family.htm" "$root/tests/golden/family2.htm"
+
+# The guides' own steps, word for word: unpacked to C:\tovrel, the command of the README.
+drive_c=$WINEPREFIX/drive_c
+rm -rf "$drive_c/tovrel" "$drive_c/maps"
+mkdir -p "$drive_c/tovrel" "$drive_c/maps"
+unzip -q "$zip" -d "$drive_c/tovrel"
+cp "$root/examples/family.lst" "$drive_c/maps/family.lst"
+check "${wine[@]}" 'C:\tovrel\tovrel2.exe' 'C:\maps\family.lst'
+check cmp -s "$drive_c/maps/family.htm" "$root/tests/golden/family2.htm"
+for guide in README.md windows/README.txt; do
+  check grep -qF 'C:\tovrel\tovrel2.exe C:\maps\family.lst' "$root/$guide"
+done
+rm -rf "$drive_c/tovrel" "$drive_c/maps"
 
 echo "== tovrel-serve.exe from the package"
 # Starts the unpacked tovrel-serve.exe under Wine with the arguments given; sets serve_origin

@@ -1,7 +1,8 @@
 // Runs the Windows programs through CreateProcessW on list files in folders whose names hold
 // Korean letters, spaces and apostrophes, given with either separator, on drive C: and on the
 // build's own drive (Z: under Wine, which maps it to /). Checks the pages against the golden
-// copies made on Linux, and the file faults against their one-line messages.
+// copies made on Linux, and the file faults against their one-line messages. What these
+// share with the POSIX program tests is in tests/program_fixture.h.
 
 #ifndef NOMINMAX
 #define NOMINMAX

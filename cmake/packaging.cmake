@@ -36,8 +36,7 @@ if(WIN32)
   # The guide a Windows user opens first, in Notepad: UTF-8 with its byte-order mark, and
   # CRLF line ends, which the tree keeps as LF.
   file(READ ${PROJECT_SOURCE_DIR}/windows/README.txt guide)
-  string(REPLACE "\n" "\r\n" guide "${guide}")
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/README.txt CONTENT "${guide}" @ONLY)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/README.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${TOVREL_DOC_DIR})
 endif()
 install(FILES docs/screenshot.png DESTINATION ${TOVREL_DOC_DIR}/docs)  # shown by the README

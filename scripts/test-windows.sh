@@ -82,7 +82,8 @@ check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^assets/' -e '^README.md$'
   -e '^README.txt$' -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' "$work/zip-content")" ]
 # The Windows guide is UTF-8 with a byte-order mark and CRLF line ends, for Notepad.
 check [ "$(unzip -p "$zip" README.txt | head -c 3 | od -An -tx1 | tr -d ' ')" = efbbbf ]
-check [ -z "$(unzip -p "$zip" README.txt | sed -n '/[^\r]$/p' | head -1)" ]
+every_line_ends_in_crlf() { ! unzip -p "$zip" README.txt | grep -qv $'\r$'; }
+check every_line_ends_in_crlf
 # Unpacked where a user might: a folder with Korean letters, a space and an apostrophe.
 unpacked="$work/내 프로그램's 폴더"
 mkdir -p "$unpacked"

@@ -222,8 +222,11 @@ void readRequest(const ConnectionPtr& connection) {
 }
 
 void acceptNext(Server& server, tcp::acceptor& acceptor) {
-  acceptor.async_accept(asio::make_strand(server.io), [&server, &acceptor](error_code error,
-                                                                           tcp::socket socket) {
+  // The loop the next connection goes to: the first, then each of the others in turn.
+  asio::io_context& loop =
+      server.nextLoop == 0 ? server.io : *server.moreLoops[server.nextLoop - 1];
+  server.nextLoop = (server.nextLoop + 1) % (server.moreLoops.size() + 1);
+  acceptor.async_accept(loop, [&server, &acceptor](error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
       // Out of sockets, say: try again a little later rather than spin.
@@ -234,7 +237,9 @@ void acceptNext(Server& server, tcp::acceptor& acceptor) {
     }
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    readRequest(std::make_shared<Connection>(std::move(socket), server));
+    auto connection = std::make_shared<Connection>(std::move(socket), server);
+    // From here on the connection is worked on by its own loop's thread only.
+    asio::post(connection->stream.get_executor(), [connection] { readRequest(connection); });
     acceptNext(server, acceptor);
   });
 }
@@ -289,21 +294,28 @@ std::string listenFault(const tcp::endpoint& endpoint, const error_code& error) 
 }
 
 void runServer(Server& server, unsigned threads) {
-  for (tcp::acceptor& acceptor : server.acceptors) acceptNext(server, acceptor);
   // A fault inside one answer (out of memory, say) is logged, and the others go on.
-  auto run = [&server] {
+  // A fault inside one answer (out of memory, say) is logged, and the others go on.
+  auto run = [&server](asio::io_context& loop) {
     for (;;) {
       try {
-        server.io.run();
+        loop.run();
         return;
       } catch (const std::exception& error) {
         logLine(server, std::string("500 Internal Server Error: ") + error.what());
       }
     }
   };
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+  for (unsigned i = 1; i < threads; ++i) {
+    server.moreLoops.push_back(std::make_unique<asio::io_context>(1));
+    keepRunning.push_back(asio::make_work_guard(*server.moreLoops.back()));
+  }
+  for (tcp::acceptor& acceptor : server.acceptors) acceptNext(server, acceptor);
   std::vector<std::thread> others;
-  for (unsigned i = 1; i < threads; ++i) others.emplace_back(run);
-  run();
+  for (auto& loop : server.moreLoops) others.emplace_back([&run, &loop] { run(*loop); });
+  run(server.io);
+  for (auto& loop : server.moreLoops) loop->stop();
   for (std::thread& thread : others) thread.join();
 }
 

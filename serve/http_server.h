@@ -62,7 +62,12 @@ struct ServerLimits {
 };
 
 struct Server {
-  asio::io_context io;
+  // Each thread runs a loop of its own, with the connections handed to it in turn, so that
+  // no connection's work crosses threads. `io` runs on the thread that calls runServer and
+  // also holds the listening sockets.
+  asio::io_context io{1};
+  std::vector<std::unique_ptr<asio::io_context>> moreLoops;
+  size_t nextLoop = 0;
   std::vector<Route> routes;  // the first that matches answers
   ServerLimits limits;
   std::vector<tcp::acceptor> acceptors;
@@ -76,7 +81,7 @@ boost::system::error_code listenOn(Server& server, const tcp::endpoint& endpoint
 // The line that says why listenOn failed.
 std::string listenFault(const tcp::endpoint& endpoint, const boost::system::error_code& error);
 
-// Serves on `threads` threads until stopServer.
+// Serves on `threads` threads, one loop each, until stopServer.
 void runServer(Server& server, unsigned threads);
 
 // Stops accepting and ends the run; safe from any thread.

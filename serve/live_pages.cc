@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <system_error>
 
 #include "driver/display_network.h"
 #include "driver/file_system.h"
 #include "driver/page_path.h"
+#include "serve/content_type.h"
 #include "serve/live_render.h"
+#include "serve/request_path.h"
 
 namespace tovrel {
 namespace {
@@ -119,6 +122,9 @@ void addLivePage(LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
   page->listPath = listPath;
   page->pagePath = pagePathFor(listPath);
+  std::error_code error;
+  page->folder = fs::canonical(fs::absolute(pathFromUtf8(listPath), error).parent_path(), error);
+  if (error) page->folder.clear();
   const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";
@@ -182,11 +188,39 @@ void stopLivePages(LivePages& live) {
   }
 }
 
-Route liveRoute(LivePages& live) {
+namespace {
+
+// A file beside one of the list files, or 404.
+void respondWithFileBeside(const LivePages& live, FileCache& cache, const Request& request,
+                           Responder responder) {
+  const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    if (page->folder.empty()) continue;
+    std::optional<PublishedFile> file =
+        openPublishedFile(cache, page->folder, fileUnder(page->folder, rest));
+    if (!file) continue;
+    Reply reply;
+    reply.contentType = std::string(contentType(rest.back()));
+    reply.etag = file->etag;
+    if (request.ifNoneMatch == file->etag) {
+      reply.status = http::status::not_modified;
+      return respond(responder, std::move(reply));
+    }
+    reply.bytes = std::move(file->bytes);
+    reply.file = std::move(file->path);
+    reply.fileSize = file->size;
+    return respond(responder, std::move(reply));
+  }
+  respond(responder, statusReply(http::status::not_found));
+}
+
+}  // namespace
+
+Route liveRoute(LivePages& live, FileCache& cache) {
   Route route;
   route.prefix = {"live"};
-  route.handler = [&live](const Request& request, Responder responder) {
-    if (request.segments.size() != request.prefixLength + 1) {
+  route.handler = [&live, &cache](const Request& request, Responder responder) {
+    if (request.segments.size() == request.prefixLength) {
       return respond(responder, statusReply(http::status::not_found));
     }
     std::string name = request.segments.back();
@@ -194,7 +228,9 @@ Route liveRoute(LivePages& live) {
     if (events) name.resize(name.size() - 7);
     auto found = std::find_if(live.pages.begin(), live.pages.end(),
                               [&](const auto& page) { return page->name == name; });
-    if (found == live.pages.end()) return respond(responder, statusReply(http::status::not_found));
+    if (request.segments.size() != request.prefixLength + 1 || found == live.pages.end()) {
+      return respondWithFileBeside(live, cache, request, std::move(responder));
+    }
     LivePage& page = **found;
     std::unique_lock<std::mutex> lock(page.mutex);
     if (!events) {

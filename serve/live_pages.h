@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/page_template.h"
+#include "serve/file_cache.h"
 #include "serve/http_server.h"
 
 namespace tovrel {
@@ -34,9 +35,10 @@ struct LiveStamp {
 
 // One list file's live page, /live/<name>.
 struct LivePage {
-  std::string name;      // "family.htm"
-  std::string listPath;  // UTF-8, as given on the command line
-  std::string pagePath;  // where --write puts tovrel2's page
+  std::string name;              // "family.htm"
+  std::string listPath;          // UTF-8, as given on the command line
+  std::string pagePath;          // where --write puts tovrel2's page
+  std::filesystem::path folder;  // the list file's, links resolved: its pictures and pages
 
   std::mutex mutex;  // guards what follows
   std::uint64_t version = 0;
@@ -90,8 +92,9 @@ void refreshLivePage(LivePages& live, LivePage& page);
 
 // The route of /live/: the pages, and "<page>.events?since=N", answered with
 // "<version> graph\n<graph section>", "<version> missing\n<notice>", or after `hold` with
-// "<version> same\n".
-Route liveRoute(LivePages& live);
+// "<version> same\n". Any other path is a file beside a list file (the pictures and pages
+// that a page names by relative addresses), from the folder of the first that has it.
+Route liveRoute(LivePages& live, FileCache& cache);
 
 }  // namespace tovrel
 

@@ -220,5 +220,14 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   EXPECT_EQ(readAll(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
 }
 
+TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
+  fs::create_directories(dir_ / "pictures");
+  writeAll(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.output();
+  EXPECT_EQ(get(port, "/live/pictures/%EC%84%9C%EC%9A%B8.jpg"), "\xFF\xD8 not really a picture");
+}
+
 }  // namespace
 }  // namespace tovrel

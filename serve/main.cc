@@ -248,7 +248,7 @@ int serve(const std::vector<std::string>& arguments) {
   FileCache cache;
   Server server;
   server.routes = servedRoutes(*assets, folders, cache);
-  server.routes.push_back(liveRoute(live));
+  server.routes.push_back(liveRoute(live, cache));
   server.logLine = [](std::string_view line) { printLine(stdout, line); };
   unsigned short port = 0;
   bool assetsElsewhere = false;

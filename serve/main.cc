@@ -221,6 +221,8 @@ int serve(const std::vector<std::string>& arguments) {
       throw Fault{"unknown option '" + shown(argument) + "' (see tovrel-serve --help)"};
     } else if (isListFile(argument)) {
       addLivePage(live, argument);
+    } else if (std::string why = listFileFault(argument); !why.empty()) {
+      throw Fault{why};
     } else {
       folderArguments.push_back(argument);
       for (const std::string& list : listFilesIn(argument)) addLivePage(live, list);

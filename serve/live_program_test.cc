@@ -220,6 +220,33 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   EXPECT_EQ(readAll(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
 }
 
+TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
+  const std::string base = TOVREL_ASSET_BASE;
+  const std::string prefix = "http://localhost:";
+  if (!base.starts_with(prefix)) GTEST_SKIP() << "assets from " << base << ", not this machine";
+  const auto assetPort = static_cast<unsigned short>(std::stoi(base.substr(prefix.size())));
+  asio::io_context io;
+  tcp::acceptor taken(io);
+  boost::system::error_code error;
+  taken.open(tcp::v4(), error);
+  if (!error) taken.bind({asio::ip::make_address("127.0.0.1"), assetPort}, error);
+  if (!error) taken.listen(asio::socket_base::max_listen_connections, error);
+  // Taken by a tovrel-serve that a person left running, then that one serves the assets.
+  if (error) GTEST_SKIP() << "port " << assetPort << " is in use";
+
+  Process server;
+  start(server, {TOVREL_SERVE_PATH, "--no-browser", list_.string()});
+  const unsigned short port = portOf(server);
+  ASSERT_NE(port, 0) << server.output();
+  EXPECT_NE(port, assetPort);
+  EXPECT_TRUE(
+      server.output().starts_with("tovrel-serve: another tovrel-serve serves vis.js on " + base +
+                                  "; the live pages load it from there and are served here\n"))
+      << server.output();
+  EXPECT_NE(get(port, "/live/family.htm").find("src='" + base + "/Graph/vis/dist/vis.js'"),
+            std::string::npos);
+}
+
 TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
   fs::create_directories(dir_ / "pictures");
   writeAll(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");

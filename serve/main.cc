@@ -1,7 +1,7 @@
 // tovrel-serve: publishes vis.js and folders of pages on this machine's loopback address, for
 // the pages that tovrel2 and tovrel1 write.
 //
-//   tovrel-serve [--listen ADDRESS:PORT] [FOLDER...]
+//   tovrel-serve [--listen ADDRESS:PORT] [--no-browser] [--write] [LIST FILE | FOLDER...]
 
 #include <algorithm>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "serve/file_cache.h"
 #include "serve/http_server.h"
 #include "serve/index_page.h"
+#include "serve/live_pages.h"
 #include "serve/platform.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
@@ -26,10 +27,15 @@ namespace tovrel {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tovrel-serve [--listen ADDRESS:PORT] [FOLDER...]\n"
+    "usage: tovrel-serve [--listen ADDRESS:PORT] [--no-browser] [--write] [LIST FILE | FOLDER...]\n"
     "Publishes vis.js for the pages of tovrel2 and tovrel1, and each FOLDER of pages under\n"
     "/pages/<folder name>/, on this machine only. ADDRESS is localhost, 127.0.0.1 (or another\n"
-    "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " TOVREL_ASSET_BASE ".";
+    "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " TOVREL_ASSET_BASE
+    ".\n"
+    "Each LIST FILE, and each *.lst in a FOLDER, gets a live page at /live/<name>.htm that\n"
+    "redraws whenever the list file is saved; the first opens in the browser unless\n"
+    "--no-browser is given. --write also writes the page beside the list file on every save,\n"
+    "as tovrel2 does.";
 
 struct Fault {
   std::string line;
@@ -123,8 +129,7 @@ std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& ar
     const std::filesystem::file_status status = std::filesystem::status(given, error);
     if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
     if (!std::filesystem::is_directory(status)) {
-      throw Fault{"not a folder: '" + shown(argument) +
-                  "' (tovrel-serve publishes folders of pages: give the folder a page is in)"};
+      throw Fault{"not a list file or a folder: '" + shown(argument) + "'"};
     }
     std::filesystem::directory_iterator readable(given, error);
     if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
@@ -144,16 +149,23 @@ std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& ar
   return folders;
 }
 
+// The host as an address shows it: "localhost", "127.0.0.1", "[::1]".
+std::string printedHost(const Listening& listening) {
+  std::string host = listening.host;
+  if (host.find(':') != std::string::npos && !host.starts_with('[')) host = "[" + host + "]";
+  return host;
+}
+
 void printBanner(const Server& server, const Listening& listening,
-                 const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders) {
+                 const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
+                 const LivePages& live) {
   std::vector<std::string> on;
   for (const tcp::acceptor& acceptor : server.acceptors) {
     on.push_back(endpointText(acceptor.local_endpoint()));
   }
   const tcp::endpoint first = server.acceptors.front().local_endpoint();
-  std::string host = listening.host;
-  if (host.find(':') != std::string::npos && !host.starts_with('[')) host = "[" + host + "]";
-  const std::string origin = "http://" + host + ":" + std::to_string(first.port());
+  const std::string origin =
+      "http://" + printedHost(listening) + ":" + std::to_string(first.port());
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
   printLine(stdout, line);
@@ -166,12 +178,16 @@ void printBanner(const Server& server, const Listening& listening,
                 "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
     }
   }
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    printLine(stdout, "  live page of " + page->listPath + ": " + origin + "/live/" +
+                          urlEncoded(page->name));
+  }
   printLine(stdout, "  every page served: " + origin + "/");
   if (origin != TOVREL_ASSET_BASE) {
     printLine(stdout,
               "  note: pages of this build load vis.js from " TOVREL_ASSET_BASE ", not from here");
   }
-  printLine(stdout, ownsConsoleAlone()
+  printLine(stdout, ownsConsoleWindow()
                         ? "Pages made by tovrel2 and tovrel1 draw only while this window is open: "
                           "closing it stops tovrel-serve."
                         : "Pages made by tovrel2 and tovrel1 draw only while tovrel-serve runs: "
@@ -181,6 +197,8 @@ void printBanner(const Server& server, const Listening& listening,
 int serve(const std::vector<std::string>& arguments) {
   std::optional<std::string> listenText;
   std::vector<std::string> folderArguments;
+  LivePages live;
+  bool browser = true;
   bool options = true;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -195,10 +213,19 @@ int serve(const std::vector<std::string>& arguments) {
       listenText = arguments[++i];
     } else if (options && argument.starts_with("--listen=")) {
       listenText = argument.substr(9);
+    } else if (options && argument == "--no-browser") {
+      browser = false;
+    } else if (options && argument == "--write") {
+      live.writePages = true;
     } else if (options && argument.starts_with("-") && argument.size() > 1) {
       throw Fault{"unknown option '" + shown(argument) + "' (see tovrel-serve --help)"};
+    } else if (isListFile(argument)) {
+      addLivePage(live, argument);
+    } else if (std::string why = listFileFault(argument); !why.empty()) {
+      throw Fault{why};
     } else {
       folderArguments.push_back(argument);
+      for (const std::string& list : listFilesIn(argument)) addLivePage(live, list);
     }
   }
 
@@ -223,8 +250,10 @@ int serve(const std::vector<std::string>& arguments) {
   FileCache cache;
   Server server;
   server.routes = servedRoutes(*assets, folders, cache);
+  server.routes.push_back(liveRoute(live, cache));
   server.logLine = [](std::string_view line) { printLine(stdout, line); };
   unsigned short port = 0;
+  bool assetsElsewhere = false;
   for (tcp::endpoint endpoint : listening->endpoints) {
     if (port != 0) endpoint.port(port);  // localhost:0 takes the same free port twice
     const boost::system::error_code error = listenOn(server, endpoint);
@@ -232,13 +261,37 @@ int serve(const std::vector<std::string>& arguments) {
         error != asio::error::address_in_use) {
       continue;  // no ::1 on this machine
     }
+    if (error == asio::error::address_in_use && !listenText && !live.pages.empty() &&
+        server.acceptors.empty()) {
+      assetsElsewhere = true;
+      break;
+    }
     if (error) throw Fault{listenFault(endpoint, error)};
     port = server.acceptors.back().local_endpoint().port();
   }
+  if (assetsElsewhere) {
+    // Another tovrel-serve, started with Windows say, serves the assets: the live pages still
+    // load them from there, and are served from a port of this one's own.
+    listening = Listening{{{asio::ip::make_address("127.0.0.1"), 0}}, false, "127.0.0.1"};
+    if (const boost::system::error_code error = listenOn(server, listening->endpoints.front()))
+      throw Fault{listenFault(listening->endpoints.front(), error)};
+    printLine(stdout, "tovrel-serve: another tovrel-serve serves vis.js on " TOVREL_ASSET_BASE
+                      "; the live pages load it from there and are served here");
+  }
   // Before the first line, which tells a waiting script that a stop request will be heard.
   std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
-  printBanner(server, *listening, *assets, folders);
+  live.settings = {Edition::kSecond, TOVREL_ASSET_BASE};
+  live.logLine = [](std::string_view line) { printLine(stdout, line); };
+  startLivePages(live);
+  printBanner(server, *listening, *assets, folders, live);
+  if (browser && !live.pages.empty()) {
+    const std::string address = "http://" + printedHost(*listening) + ":" +
+                                std::to_string(server.acceptors.front().local_endpoint().port()) +
+                                "/live/" + urlEncoded(live.pages.front()->name);
+    if (!openInBrowser(address)) printLine(stdout, "tovrel-serve: cannot open " + address);
+  }
   runServer(server, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  stopLivePages(live);
   printLine(stdout, "tovrel-serve: stopped");
   return 0;
 }
@@ -247,7 +300,7 @@ int serve(const std::vector<std::string>& arguments) {
 }  // namespace tovrel
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
+  const std::vector<std::string> arguments = tovrel::programArguments(argc, argv);
   try {
     return tovrel::serve(arguments);
   } catch (const tovrel::Fault& fault) {
@@ -255,6 +308,6 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     tovrel::printLine(stderr, std::string("tovrel-serve: ") + error.what());
   }
-  if (tovrel::ownsConsoleAlone()) tovrel::waitBeforeClosing();
+  if (tovrel::ownsConsoleWindow()) tovrel::waitBeforeClosing();
   return 1;
 }

@@ -10,15 +10,20 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 namespace tovrel {
 
@@ -75,7 +80,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 }  // namespace
 
-std::vector<std::string> utf8Arguments(int, char**) {
+std::vector<std::string> programArguments(int, char**) {
   std::vector<std::string> arguments;
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -110,7 +115,7 @@ void printLine(std::FILE* stream, std::string_view utf8Line) {
   std::fflush(stream);
 }
 
-bool ownsConsoleAlone() {
+bool ownsConsoleWindow() {
   if (!isConsole(STD_INPUT_HANDLE) || !isConsole(STD_OUTPUT_HANDLE)) return false;
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1;
@@ -186,9 +191,16 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
   return content;
 }
 
+bool openInBrowser(const std::string& url) {
+  const std::wstring wide = wideFromUtf8(url);
+  const HINSTANCE done =
+      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(done) > 32;
+}
+
 #else
 
-std::vector<std::string> utf8Arguments(int argc, char** argv) {
+std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
@@ -202,7 +214,7 @@ void printLine(std::FILE* stream, std::string_view utf8Line) {
   std::fflush(stream);
 }
 
-bool ownsConsoleAlone() { return false; }
+bool ownsConsoleWindow() { return false; }
 
 void waitBeforeClosing() {}
 
@@ -259,6 +271,26 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
   }
   close(file);
   return content;
+}
+
+bool openInBrowser(const std::string& url) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // What xdg-open and the browser say is theirs, not this program's output.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = "xdg-open", argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 #endif

@@ -18,7 +18,7 @@
 namespace tovrel {
 
 // The command line as UTF-8, on Windows from its wide form whatever the code page.
-std::vector<std::string> utf8Arguments(int argc, char** argv);
+std::vector<std::string> programArguments(int argc, char** argv);
 
 // The running program's own file, links resolved.
 std::filesystem::path programPath();
@@ -29,7 +29,7 @@ void printLine(std::FILE* stream, std::string_view utf8Line);
 
 // True when the program has a console window of its own that closes when it ends: started
 // from Explorer on Windows, never on a POSIX system.
-bool ownsConsoleAlone();
+bool ownsConsoleWindow();
 
 // Keeps a console window of its own open until Enter is pressed, so that a fault can be read.
 void waitBeforeClosing();
@@ -62,6 +62,10 @@ std::optional<FileStamp> statFile(const std::filesystem::path& path);
 // The whole of a regular file, or nothing (missing, not a regular file, a link, unreadable).
 // It is opened so that a pipe or device put in its place cannot block the reading thread.
 std::optional<std::string> readRegularFile(const std::filesystem::path& path);
+
+// Opens `url` in the user's default browser, without waiting for it; false when that cannot
+// be started.
+bool openInBrowser(const std::string& url);
 
 }  // namespace tovrel
 

@@ -538,9 +538,7 @@ TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {
   } kFaults[] = {
       {{"--listen", "127.0.0.1:0", (site_ / "missing").string()},
        "cannot read folder: '" + (site_ / "missing").string() + "': No such file or directory"},
-      {{"--listen", "127.0.0.1:0", (site_ / "family.lst").string()},
-       "not a folder: '" + (site_ / "family.lst").string() +
-           "' (tovrel-serve publishes folders of pages: give the folder a page is in)"},
+      {{"--listen", "127.0.0.1:0", "/dev/null"}, "not a list file or a folder: '/dev/null'"},
       {{"--listen", "0.0.0.0:8213"},
        "--listen will not listen on 0.0.0.0:8213: tovrel-serve serves this machine only "
        "(localhost, 127.0.0.1 or [::1]); a server for other people is set up with nginx, see "

@@ -1,0 +1,163 @@
+// The live page of tovrel-serve in Chromium: a list file edited on disk while
+// its page is open redraws by itself, in place when only the looks change, and
+// never shows a half-written file. tovrel-serve runs on a free loopback port of
+// its own; the page's asset base is routed to it.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { BUILD, confine, launchBrowser, openPage } from '../lib/harness.mjs';
+
+const NODES = ['p1 Person Hong_Gildong', 'p2 Person Hong_Pan'];
+const LINKS = ['p2 p1 parentOf'];
+
+// A list file of these node and link lines.
+function listText(nodes = NODES, links = LINKS) {
+  return ['#PROJECT', 'live test', '#CLASS', 'Person red box', '#RELATION',
+    'parentOf null arrow 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
+}
+const P3 = 'p3 Person Hong_Sim';
+
+const dir = path.join(BUILD, 'browser-test', 'live');
+const list = path.join(dir, 'family.lst');
+let server;
+let browser;
+let url;
+let origin;
+
+// Starts build/tovrel-serve for the list file and waits for its live page's address.
+function startServe() {
+  const child = spawn(path.join(BUILD, 'tovrel-serve'),
+    ['--no-browser', '--listen', '127.0.0.1:0', 'family.lst'], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`tovrel-serve did not start:\n${out}`)), 20000);
+    const look = (d) => {
+      out += d;
+      const m = / live page of family\.lst: (http:\/\/[^/]+)(\/live\/family\.htm)\n/.exec(out);
+      if (m && out.includes('Ctrl-C stops it')) {
+        clearTimeout(timer);
+        resolve({ child, origin: m[1], url: m[1] + m[2] });
+      }
+    };
+    child.stdout.on('data', look);
+    child.stderr.on('data', look);
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`tovrel-serve exited with ${code}:\n${out}`));
+    });
+  });
+}
+
+// Saves the list file the way an editor that writes in place does.
+function save(text) {
+  fs.writeFileSync(list, text);
+}
+
+// What the page shows now, read again after a reload that the page made itself.
+async function shown(page) {
+  for (;;) {
+    try {
+      return await page.evaluate(() => ({
+        ids: typeof network !== 'undefined' && network && network.body
+          ? network.body.data.nodes.getIds() : [],
+        labels: typeof network !== 'undefined' && network && network.body
+          ? network.body.data.nodes.get().map((n) => n.label) : [],
+        marker: window.liveTestMarker === true,
+        direction: document.getElementById('direction')?.value,
+        notice: document.getElementById('tovrel-live-notice')?.style.display === 'block'
+          ? document.getElementById('tovrel-live-notice').textContent : '',
+      }));
+    } catch (e) {
+      if (!/context was destroyed|navigation/i.test(String(e))) throw e;
+      await new Promise((r) => setTimeout(r, 20));
+    }
+  }
+}
+
+// Waits up to `ms` for `check` to hold of what the page shows; returns it.
+async function shows(page, check, ms = 2000) {
+  const start = Date.now();
+  let last;
+  while (Date.now() - start < ms) {
+    last = await shown(page);
+    if (check(last)) return last;
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  assert.fail(`not shown within ${ms} ms: ${JSON.stringify(last)}`);
+}
+
+describe('live page', () => {
+  let page;
+  before(async () => {
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    save(listText());
+    ({ child: server, origin, url } = await startServe());
+    browser = await launchBrowser();
+    await confine(browser.context, { origin, base: 'http://localhost:8213' });
+    ({ page } = await openPage(browser.context, url));
+  });
+  after(async () => {
+    await browser?.close();
+    server?.kill('SIGTERM');
+  });
+
+  test('a new node line is drawn within 2 s of the save', async () => {
+    await shows(page, (s) => s.ids.length === 2);
+    save(listText([...NODES, P3]));
+    const s = await shows(page, (s) => s.ids.includes('p3'));
+    assert.deepEqual(s.ids.sort(), ['p1', 'p2', 'p3']);
+  });
+
+  test('new looks for the same nodes keep the page, its layout and its zoom', async () => {
+    await page.click('#btn-Vertical');
+    await page.evaluate(() => {
+      window.liveTestMarker = true;
+      network.moveTo({ scale: 0.5, animation: false });
+    });
+    save(listText(['p1 Person Hong_Gildong', 'p2 Person Hong_Pan_Senior', P3]));
+    const s = await shows(page, (s) => s.labels.includes('Hong Pan Senior'));
+    assert.equal(s.marker, true, 'the page was reloaded');
+    assert.equal(s.direction, 'UD');
+    assert.equal(await page.evaluate(() => network.getScale()), 0.5);
+  });
+
+  test('a broken link shows the error graph, and the mended file the graph', async () => {
+    save(listText(NODES, [...LINKS, 'p1 nobody parentOf']));
+    await shows(page, (s) => s.ids.includes('Error'));
+    save(listText());
+    const s = await shows(page, (s) => !s.ids.includes('Error') && s.ids.length === 2);
+    assert.deepEqual(s.ids.sort(), ['p1', 'p2']);
+  });
+
+  test('a file saved half-written and then whole never shows the error graph', async () => {
+    const whole = listText([...NODES, P3], [...LINKS, 'p3 p1 parentOf']);
+    let sawError = false;
+    let watching = true;
+    const watcher = (async () => {
+      while (watching) {
+        if ((await shown(page)).ids.includes('Error')) sawError = true;
+        await new Promise((r) => setTimeout(r, 10));
+      }
+    })();
+    save(whole.slice(0, whole.indexOf('p3 p1') + 3));
+    await new Promise((r) => setTimeout(r, 60));
+    save(whole);
+    await shows(page, (s) => s.ids.includes('p3'));
+    await new Promise((r) => setTimeout(r, 500));
+    watching = false;
+    await watcher;
+    assert.deepEqual((await shown(page)).ids.sort(), ['p1', 'p2', 'p3']);
+    assert.equal(sawError, false);
+  });
+
+  test('a removed list file is a notice, and the graph comes back with the file', async () => {
+    fs.renameSync(list, list + '.moved');
+    const s = await shows(page, (s) => s.notice !== '');
+    assert.equal(s.notice, 'family.lst was removed or renamed');
+    fs.renameSync(list + '.moved', list);
+    await shows(page, (s) => s.notice === '' && s.ids.includes('p3'));
+  });
+});

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs tovrel-serve.exe under Wine on a list file in a Korean folder with a space, and checks
+# that its live page is served and that a save of the list file is told to a request held
+# open for the next change, within two seconds. Cross-builds tovrel-serve.exe into
+# build-windows/ (as test-windows.sh does) and installs the tools on Debian.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev curl
+"$root/scripts/setup-npm.sh"  # vis.js for the asset tree
+
+build=$root/build-windows
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DTOVREL_BUILD_TESTS=ON >/dev/null
+nice cmake --build "$build" -j2 --target tovrel-serve
+
+wine=$(sed -n 's/^TOVREL_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES=winedbg.exe=d
+mkdir -p "$WINEPREFIX"
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 "$wine" wineboot --init
+
+work=$(mktemp -d)
+serve_pid=
+trap '[ -n "$serve_pid" ] && kill "$serve_pid" 2>/dev/null; rm -rf "$work"' EXIT
+folder="$work/가족 지도"
+mkdir -p "$folder"
+cp "$root/examples/family.lst" "$folder/가족.lst"
+windowsPath="Z:${folder//\//\\}\\가족.lst"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+timeout 120 "$wine" "$build/tovrel-serve.exe" --no-browser --listen "127.0.0.1:$port" \
+  "$windowsPath" >"$work/out.txt" 2>&1 &
+serve_pid=$!
+for _ in $(seq 1 300); do grep -q 'stops it' "$work/out.txt" && break; sleep 0.2; done
+page="http://127.0.0.1:$port/live/%EA%B0%80%EC%A1%B1.htm"
+curl -sf "$page" | grep -q "var tovrelLiveVersion = 1;" ||
+  { echo "FAILED: no live page at $page"; cat "$work/out.txt"; exit 1; }
+curl -sf -m 20 "$page.events?since=1" >"$work/event.txt" &
+held=$!
+sleep 0.5
+sed -i 's/^#LINK$/p3 Person Hong_Sim\n#LINK/' "$folder/가족.lst"
+started=$(date +%s%N)
+for _ in $(seq 1 100); do [ -s "$work/event.txt" ] && break; sleep 0.02; done
+told=$((($(date +%s%N) - started) / 1000000))
+wait "$held" || true
+if head -n 1 "$work/event.txt" | grep -qx '2 graph' && grep -q "id: 'p3'" "$work/event.txt"; then
+  echo "tovrel-serve.exe told the save of a list file in '가족 지도' after $told ms"
+else
+  echo "FAILED: the save was not told within 2 s:"; cat "$work/event.txt" "$work/out.txt"; exit 1
+fi

@@ -1,0 +1,274 @@
+#include "serve/live_pages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <span>
+#include <system_error>
+
+#include "driver/display_network.h"
+#include "driver/file_system.h"
+#include "driver/page_path.h"
+#include "serve/content_type.h"
+#include "serve/live_render.h"
+#include "serve/request_path.h"
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+LiveStamp stampOf(const std::string& listPath) {
+  const fs::path path = pathFromUtf8(listPath);
+  LiveStamp stamp;
+  std::error_code error;
+  stamp.size = fs::file_size(path, error);
+  if (error) return {};
+  stamp.modified = fs::last_write_time(path, error);
+  if (error) return {};
+  stamp.present = true;
+  return stamp;
+}
+
+Reply textReply(std::shared_ptr<const std::string> bytes, std::string contentType) {
+  Reply reply;
+  reply.contentType = std::move(contentType);
+  reply.cacheControl = "no-store";
+  reply.bytes = std::move(bytes);
+  return reply;
+}
+
+Reply eventReply(std::shared_ptr<const std::string> event) {
+  return textReply(std::move(event), "text/plain; charset=utf-8");
+}
+
+std::shared_ptr<const std::string> sameEvent(std::uint64_t version) {
+  return std::make_shared<const std::string>(std::to_string(version) + " same\n");
+}
+
+// N of "?since=N" in a request target; 0 when there is none.
+std::uint64_t sinceOf(std::string_view target) {
+  const size_t at = target.find("?since=");
+  if (at == std::string_view::npos) return 0;
+  const std::string_view digits = target.substr(at + 7);
+  std::uint64_t since = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), since);
+  return since;
+}
+
+// Answers the waiters whose time is up; with `all`, every one.
+void releaseWaiters(LivePage& page, Clock::time_point now, bool all) {
+  std::vector<LiveWaiter> due;
+  std::shared_ptr<const std::string> same;
+  {
+    std::lock_guard<std::mutex> lock(page.mutex);
+    auto late =
+        std::stable_partition(page.waiters.begin(), page.waiters.end(),
+                              [&](const LiveWaiter& w) { return !all && w.deadline > now; });
+    std::move(late, page.waiters.end(), std::back_inserter(due));
+    page.waiters.erase(late, page.waiters.end());
+    if (!due.empty()) same = sameEvent(page.version);
+  }
+  for (LiveWaiter& waiter : due) respond(waiter.responder, eventReply(same));
+}
+
+void watch(LivePages& live) {
+  std::unique_lock<std::mutex> lock(live.stopMutex);
+  while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
+    lock.unlock();
+    const Clock::time_point now = Clock::now();
+    for (const std::unique_ptr<LivePage>& page : live.pages) {
+      const LiveStamp stamp = stampOf(page->listPath);
+      if (!(stamp == page->seen)) {
+        // Still being written, perhaps: wait until it has been left alone for a while.
+        page->seen = stamp;
+        page->seenAt = now;
+      } else if (!(stamp == page->shown) && now - page->seenAt >= live.timing.quiet) {
+        page->shown = stamp;
+        refreshLivePage(live, *page);
+      }
+      releaseWaiters(*page, now, false);
+    }
+    lock.lock();
+  }
+}
+
+}  // namespace
+
+bool isListFile(const std::string& argument) {
+  std::error_code error;
+  return fs::is_regular_file(pathFromUtf8(argument), error);
+}
+
+namespace {
+
+bool hasListExtension(const fs::path& path) {
+  std::u8string extension = path.extension().u8string();
+  for (char8_t& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char8_t>(c - 'A' + 'a');
+  }
+  return extension == u8".lst";
+}
+
+}  // namespace
+
+std::string listFileFault(const std::string& argument) {
+  const fs::path path = pathFromUtf8(argument);
+  if (!hasListExtension(path)) return "";
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  std::string shown = argument;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (error) return "cannot read list file: '" + shown + "': " + error.message();
+  if (fs::is_directory(status)) return "";
+  return "cannot read list file: '" + shown + "': not a regular file";
+}
+
+std::vector<std::string> listFilesIn(const std::string& folderArgument) {
+  std::vector<std::string> lists;
+  std::error_code error;
+  for (fs::directory_iterator it(pathFromUtf8(folderArgument), error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code kind;
+    if (!hasListExtension(it->path()) || !it->is_regular_file(kind)) continue;
+    const std::u8string path = (pathFromUtf8(folderArgument) / it->path().filename()).u8string();
+    lists.emplace_back(path.begin(), path.end());
+  }
+  std::sort(lists.begin(), lists.end());
+  return lists;
+}
+
+void addLivePage(LivePages& live, const std::string& listPath) {
+  auto page = std::make_unique<LivePage>();
+  page->listPath = listPath;
+  page->pagePath = pagePathFor(listPath);
+  std::error_code error;
+  page->folder = fs::canonical(fs::absolute(pathFromUtf8(listPath), error).parent_path(), error);
+  if (error) page->folder.clear();
+  const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
+  std::string base(stem.begin(), stem.end());
+  if (base.empty()) base = "list";
+  page->name = base + ".htm";
+  for (int n = 2; std::any_of(live.pages.begin(), live.pages.end(),
+                              [&](const auto& other) { return other->name == page->name; });
+       ++n) {
+    page->name = base + "-" + std::to_string(n) + ".htm";
+  }
+  live.pages.push_back(std::move(page));
+}
+
+void refreshLivePage(LivePages& live, LivePage& page) {
+  LiveRender render = renderListFile(page.listPath, live.settings);
+  if (render.drawn && live.writePages) {
+    const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
+    if (!written.ok() && live.logLine) {
+      live.logLine("tovrel-serve: " + written.what + ": '" + written.path + "': " + written.reason);
+    }
+  }
+  std::vector<LiveWaiter> waiters;
+  std::shared_ptr<const std::string> event;
+  {
+    std::lock_guard<std::mutex> lock(page.mutex);
+    const std::string body = render.drawn ? render.section : render.notice;
+    const std::string kind = render.drawn ? " graph\n" : " missing\n";
+    // A save that changes nothing in the page (the same text again, a touch) is no change.
+    if (page.event && page.drawn == render.drawn &&
+        std::string_view(*page.event).substr(page.event->find('\n') + 1) == body) {
+      return;
+    }
+    ++page.version;
+    page.drawn = render.drawn;
+    page.page = std::make_shared<const std::string>(
+        render.drawn ? withLiveScript(render.page, page.version) : placeholderPage());
+    event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
+    page.event = event;
+    waiters.swap(page.waiters);
+  }
+  for (LiveWaiter& waiter : waiters) respond(waiter.responder, eventReply(event));
+}
+
+void startLivePages(LivePages& live) {
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    page->seen = page->shown = stampOf(page->listPath);
+    page->seenAt = Clock::now();
+    refreshLivePage(live, *page);
+  }
+  live.watcher = std::thread([&live] { watch(live); });
+}
+
+void stopLivePages(LivePages& live) {
+  {
+    std::lock_guard<std::mutex> lock(live.stopMutex);
+    live.stopping = true;
+  }
+  live.stopSignal.notify_all();
+  if (live.watcher.joinable()) live.watcher.join();
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    releaseWaiters(*page, Clock::now(), true);
+  }
+}
+
+namespace {
+
+// A file beside one of the list files, or 404.
+void respondWithFileBeside(const LivePages& live, FileCache& cache, const Request& request,
+                           Responder responder) {
+  const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    if (page->folder.empty()) continue;
+    std::optional<PublishedFile> file =
+        openPublishedFile(cache, page->folder, fileUnder(page->folder, rest));
+    if (!file) continue;
+    Reply reply;
+    reply.contentType = std::string(contentType(rest.back()));
+    reply.etag = file->etag;
+    if (request.ifNoneMatch == file->etag) {
+      reply.status = http::status::not_modified;
+      return respond(responder, std::move(reply));
+    }
+    reply.bytes = std::move(file->bytes);
+    reply.file = std::move(file->path);
+    reply.fileSize = file->size;
+    return respond(responder, std::move(reply));
+  }
+  respond(responder, statusReply(http::status::not_found));
+}
+
+}  // namespace
+
+Route liveRoute(LivePages& live, FileCache& cache) {
+  Route route;
+  route.prefix = {"live"};
+  route.handler = [&live, &cache](const Request& request, Responder responder) {
+    if (request.segments.size() == request.prefixLength) {
+      return respond(responder, statusReply(http::status::not_found));
+    }
+    std::string name = request.segments.back();
+    const bool events = name.ends_with(".events");
+    if (events) name.resize(name.size() - 7);
+    auto found = std::find_if(live.pages.begin(), live.pages.end(),
+                              [&](const auto& page) { return page->name == name; });
+    if (request.segments.size() != request.prefixLength + 1 || found == live.pages.end()) {
+      return respondWithFileBeside(live, cache, request, std::move(responder));
+    }
+    LivePage& page = **found;
+    std::unique_lock<std::mutex> lock(page.mutex);
+    if (!events) {
+      Reply reply = textReply(page.page, "text/html; charset=utf-8");
+      lock.unlock();
+      return respond(responder, std::move(reply));
+    }
+    const std::uint64_t since = sinceOf(request.target);
+    if (since != page.version) {
+      Reply reply = eventReply(page.event);
+      lock.unlock();
+      return respond(responder, std::move(reply));
+    }
+    page.waiters.push_back({since, Clock::now() + live.timing.hold, std::move(responder)});
+  };
+  return route;
+}
+
+}  // namespace tovrel

@@ -1,0 +1,106 @@
+#ifndef TOVREL_SERVE_LIVE_PAGES_H_
+#define TOVREL_SERVE_LIVE_PAGES_H_
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/page_template.h"
+#include "serve/file_cache.h"
+#include "serve/http_server.h"
+
+namespace tovrel {
+
+// A request for the next change of a live page, held open until there is one.
+struct LiveWaiter {
+  std::uint64_t since = 0;
+  std::chrono::steady_clock::time_point deadline;
+  Responder responder;
+};
+
+// Where the watcher stands with a list file: its size and time of change.
+struct LiveStamp {
+  bool present = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  bool operator==(const LiveStamp&) const = default;
+};
+
+// One list file's live page, /live/<name>.
+struct LivePage {
+  std::string name;              // "family.htm"
+  std::string listPath;          // UTF-8, as given on the command line
+  std::string pagePath;          // where --write puts tovrel2's page
+  std::filesystem::path folder;  // the list file's, links resolved: its pictures and pages
+
+  std::mutex mutex;  // guards what follows
+  std::uint64_t version = 0;
+  bool drawn = false;
+  std::shared_ptr<const std::string> page;   // served at /live/<name>
+  std::shared_ptr<const std::string> event;  // the answer for a waiter behind `version`
+  std::vector<LiveWaiter> waiters;
+
+  // The watcher's own.
+  LiveStamp seen, shown;
+  std::chrono::steady_clock::time_point seenAt;
+};
+
+struct LiveTiming {
+  std::chrono::milliseconds poll{50};    // how often each list file is looked at
+  std::chrono::milliseconds quiet{150};  // unchanged this long before it is read
+  std::chrono::seconds hold{25};         // a waiter is told "same" after this
+};
+
+struct LivePages {
+  PageSettings settings;
+  bool writePages = false;  // --write: tovrel2's page beside each list file on every change
+  LiveTiming timing;
+  std::vector<std::unique_ptr<LivePage>> pages;
+  std::function<void(std::string_view)> logLine;
+
+  std::thread watcher;
+  std::mutex stopMutex;
+  std::condition_variable stopSignal;
+  bool stopping = false;
+};
+
+// True when the command-line argument names a regular file, which is taken for a list file.
+bool isListFile(const std::string& argument);
+
+// Why a command-line argument ending in ".lst" (in any case) names no list file, in one
+// line: "cannot read list file: 'family.lst': No such file or directory"; empty for another
+// argument, which is taken for a folder.
+std::string listFileFault(const std::string& argument);
+
+// The list files (*.lst) in the folder that a command-line argument names, in name order;
+// none when it cannot be read.
+std::vector<std::string> listFilesIn(const std::string& folderArgument);
+
+// Adds the live page of `listPath`, named after the list file ("family.lst": "family.htm",
+// then "family-2.htm").
+void addLivePage(LivePages& live, const std::string& listPath);
+
+// Reads each list file and makes its page, then watches them on a thread of their own.
+void startLivePages(LivePages& live);
+void stopLivePages(LivePages& live);
+
+// Reads the list file again and, when its page changed, publishes it and answers the
+// waiters. The watcher calls it; tests may too.
+void refreshLivePage(LivePages& live, LivePage& page);
+
+// The route of /live/: the pages, and "<page>.events?since=N", answered with
+// "<version> graph\n<graph section>", "<version> missing\n<notice>", or after `hold` with
+// "<version> same\n". Any other path is a file beside a list file (the pictures and pages
+// that a page names by relative addresses), from the folder of the first that has it.
+Route liveRoute(LivePages& live, FileCache& cache);
+
+}  // namespace tovrel
+
+#endif  // TOVREL_SERVE_LIVE_PAGES_H_

@@ -1,0 +1,108 @@
+#include "serve/live_pages.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LivePagesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("live_pages_test_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << text;
+    return (dir_ / name).string();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LivePagesTest, NamesComeFromTheListFilesAndFoldersGiveTheirListFiles) {
+  write("b.lst", "");
+  write("A.LST", "");
+  write("notes.txt", "");
+  fs::create_directories(dir_ / "sub.lst");
+  fs::create_directories(dir_ / "other");
+  const std::string again = write("other/b.lst", "");
+  const std::vector<std::string> found = listFilesIn(dir_.string());
+  ASSERT_EQ(found,
+            (std::vector<std::string>{(dir_ / "A.LST").string(), (dir_ / "b.lst").string()}));
+  EXPECT_TRUE(isListFile(found[0]));
+  EXPECT_FALSE(isListFile(dir_.string()));
+  EXPECT_TRUE(listFilesIn((dir_ / "missing").string()).empty());
+
+  EXPECT_EQ(
+      listFileFault((dir_ / "gone.lst").string()),
+      "cannot read list file: '" + (dir_ / "gone.lst").string() + "': No such file or directory");
+  EXPECT_EQ(listFileFault((dir_ / "sub.lst").string()), "");  // a folder
+  EXPECT_EQ(listFileFault((dir_ / "gone").string()), "");     // a folder, perhaps
+
+  LivePages live;
+  for (const std::string& list : found) addLivePage(live, list);
+  addLivePage(live, again);
+  ASSERT_EQ(live.pages.size(), 3u);
+  EXPECT_EQ(live.pages[0]->name, "A.htm");
+  EXPECT_EQ(live.pages[1]->name, "b.htm");
+  EXPECT_EQ(live.pages[2]->name, "b-2.htm");
+  EXPECT_EQ(live.pages[2]->pagePath, (dir_ / "other" / "b.htm").string());
+}
+
+// Resident memory, from /proc, in bytes.
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
+  // A list file of a few hundred nodes whose looks change with every save, with now and then
+  // a fault (the error graph) and a removal (the notice).
+  auto text = [](int save) {
+    std::string list = "#CLASS\nPerson red box\n#RELATION\nknows null arrow 1\n#NODE\n";
+    for (int i = 0; i < 300; ++i) {
+      list.append("n").append(std::to_string(i)).append(" Person Name_");
+      list.append(std::to_string(i * save)).append("\n");
+    }
+    list += "#LINK\n";
+    for (int i = 1; i < 300; ++i) list.append("n").append(std::to_string(i)).append(" n0 knows\n");
+    if (save % 10 == 0) list += "n1 nobody knows\n";
+    return list + "#END\n";
+  };
+  LivePages live;
+  live.settings = {Edition::kSecond, "http://localhost:8213"};
+  const std::string path = write("family.lst", text(1));
+  addLivePage(live, path);
+  LivePage& page = *live.pages.front();
+  auto save = [&](int n) {
+    if (n % 50 == 0) {
+      fs::remove(path);
+    } else {
+      write("family.lst", text(n));
+    }
+    refreshLivePage(live, page);
+  };
+  for (int n = 1; n <= 100; ++n) save(n);
+  const size_t warm = residentBytes();
+  for (int n = 101; n <= 1100; ++n) save(n);
+  const size_t after = residentBytes();
+  EXPECT_EQ(page.version, 1100u);
+  RecordProperty("resident_bytes_warm", std::to_string(warm));
+  RecordProperty("resident_bytes_after", std::to_string(after));
+  EXPECT_LT(after, warm + (8u << 20)) << "from " << warm << " to " << after << " bytes";
+}
+
+}  // namespace
+}  // namespace tovrel

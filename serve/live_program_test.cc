@@ -1,0 +1,260 @@
+// Runs tovrel-serve with a list file on a free loopback port: its live page against the page
+// tovrel2 writes, and what the page's script is told when the list file changes, goes and
+// comes back.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/draw_graph.h"
+#include "gtest/gtest.h"
+#include "serve/beast.h"
+#include "serve/live_script.h"
+
+extern char** environ;
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kFamily =
+    "#CLASS\nPerson red box\n#RELATION\nparentOf null arrow 1\n#NODE\np1 Person Hong_Gildong\n"
+    "p2 Person Hong_Pan\n#LINK\np2 p1 parentOf\n#END\n";
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeAll(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// A program running with its standard output gathered; killed when it goes out of scope.
+struct Process {
+  pid_t pid = -1;
+  std::thread reader;
+  std::mutex mutex;
+  std::string out;
+
+  ~Process() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (reader.joinable()) reader.join();
+  }
+
+  std::string output() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return out;
+  }
+};
+
+void start(Process& process, const std::vector<std::string>& command) {
+  int outPipe[2];
+  ASSERT_EQ(pipe(outPipe), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+  std::vector<std::string> all = command;
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  ASSERT_EQ(posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  process.reader = std::thread([&process, fd = outPipe[0]] {
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+      std::lock_guard<std::mutex> lock(process.mutex);
+      process.out.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+  });
+}
+
+// Runs a program to its end.
+int run(const std::vector<std::string>& command) {
+  Process process;
+  start(process, command);
+  int status = 0;
+  waitpid(process.pid, &status, 0);
+  process.pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The port of the address the program printed, once it has printed its banner.
+unsigned short portOf(Process& process) {
+  const std::string marker = "serving http://127.0.0.1:";
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    const std::string out = process.output();
+    const size_t at = out.find(marker);
+    if (at != std::string::npos && out.find("stops it") != std::string::npos) {
+      return static_cast<unsigned short>(std::stoi(out.substr(at + marker.size())));
+    }
+  }
+  return 0;
+}
+
+std::string get(unsigned short port, const std::string& target) {
+  asio::io_context io;
+  tcp::socket socket(io);
+  socket.connect({asio::ip::make_address("127.0.0.1"), port});
+  timeval time{40, 0};
+  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+  http::request<http::empty_body> request(http::verb::get, target, 11);
+  request.set(http::field::host, "localhost");
+  http::write(socket, request);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  boost::system::error_code error;
+  http::read(socket, buffer, response, error);
+  EXPECT_FALSE(error) << target << ": " << error.message();
+  EXPECT_EQ(response.result(), http::status::ok) << target;
+  return response.body();
+}
+
+class LiveProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tovrel-live-test-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    list_ = dir_ / "family.lst";
+    writeAll(list_, kFamily);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  unsigned short serve(Process& server, std::vector<std::string> options = {}) {
+    std::vector<std::string> command = {TOVREL_SERVE_PATH, "--no-browser", "--listen",
+                                        "127.0.0.1:0"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(list_.string());
+    start(server, command);
+    return portOf(server);
+  }
+
+  fs::path dir_, list_;
+};
+
+TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
+  const struct {
+    std::string name, text;
+  } kLists[] = {
+      {"a graph", kFamily},
+      {"the error graph", "#NODE\na X\n#LINK\na b r\n#END\n"},
+      {"the notice graph", ""},
+      {"Korean names", "#NODE\n가 사람 홍길동\n나 사람 홍판서\n#LINK\n나 가 부모\n#END\n"},
+  };
+  for (const auto& list : kLists) {
+    writeAll(list_, list.text);
+    ASSERT_EQ(run({TOVREL2_PATH, list_.string()}), 0) << list.name;
+    const std::string converted = readAll(dir_ / "family.htm");
+    fs::remove(dir_ / "family.htm");
+    Process server;
+    const unsigned short port = serve(server);
+    ASSERT_NE(port, 0) << server.output();
+    const size_t body = converted.rfind("</body>");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(get(port, "/live/family.htm"),
+              converted.substr(0, body) + liveScript(1) + converted.substr(body))
+        << list.name;
+    EXPECT_FALSE(fs::exists(dir_ / "family.htm")) << "written without --write";
+  }
+}
+
+TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.output();
+  // Held until the change: the script's next question is asked before the save.
+  std::string changed;
+  std::thread waiter([&] { changed = get(port, "/live/family.htm.events?since=1"); });
+  std::this_thread::sleep_for(300ms);
+  const std::string more = kFamily.substr(0, kFamily.find("#LINK")) + "p3 Person Hong_Sim\n#LINK" +
+                           kFamily.substr(kFamily.find("#LINK") + 5);
+  writeAll(list_, more);
+  waiter.join();
+  const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
+  EXPECT_TRUE(changed.starts_with("2 graph\n")) << changed;
+  EXPECT_NE(page.find(changed.substr(8)), std::string::npos) << changed;
+  EXPECT_NE(changed.find("id: 'p3'"), std::string::npos) << changed;
+  EXPECT_NE(get(port, "/live/family.htm").find("id: 'p3'"), std::string::npos);
+
+  fs::rename(list_, dir_ / "family.old");
+  EXPECT_EQ(get(port, "/live/family.htm.events?since=2"),
+            "3 missing\nfamily.lst was removed or renamed");
+  fs::rename(dir_ / "family.old", list_);
+  EXPECT_TRUE(get(port, "/live/family.htm.events?since=3").starts_with("4 graph\n"));
+  // Behind by one or more: told at once.
+  EXPECT_TRUE(get(port, "/live/family.htm.events?since=0").starts_with("4 graph\n"));
+}
+
+TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
+  Process server;
+  const unsigned short port = serve(server, {"--write"});
+  ASSERT_NE(port, 0) << server.output();
+  const PageSettings settings{Edition::kSecond, TOVREL_ASSET_BASE};
+  EXPECT_EQ(readAll(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
+  const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
+  writeAll(list_, broken);
+  EXPECT_TRUE(get(port, "/live/family.htm.events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(readAll(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
+}
+
+TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
+  const std::string base = TOVREL_ASSET_BASE;
+  const std::string prefix = "http://localhost:";
+  if (!base.starts_with(prefix)) GTEST_SKIP() << "assets from " << base << ", not this machine";
+  const auto assetPort = static_cast<unsigned short>(std::stoi(base.substr(prefix.size())));
+  asio::io_context io;
+  tcp::acceptor taken(io);
+  boost::system::error_code error;
+  taken.open(tcp::v4(), error);
+  if (!error) taken.bind({asio::ip::make_address("127.0.0.1"), assetPort}, error);
+  if (!error) taken.listen(asio::socket_base::max_listen_connections, error);
+  // Taken by a tovrel-serve that a person left running, then that one serves the assets.
+  if (error) GTEST_SKIP() << "port " << assetPort << " is in use";
+
+  Process server;
+  start(server, {TOVREL_SERVE_PATH, "--no-browser", list_.string()});
+  const unsigned short port = portOf(server);
+  ASSERT_NE(port, 0) << server.output();
+  EXPECT_NE(port, assetPort);
+  EXPECT_TRUE(
+      server.output().starts_with("tovrel-serve: another tovrel-serve serves vis.js on " + base +
+                                  "; the live pages load it from there and are served here\n"))
+      << server.output();
+  EXPECT_NE(get(port, "/live/family.htm").find("src='" + base + "/Graph/vis/dist/vis.js'"),
+            std::string::npos);
+}
+
+TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
+  fs::create_directories(dir_ / "pictures");
+  writeAll(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.output();
+  EXPECT_EQ(get(port, "/live/pictures/%EC%84%9C%EC%9A%B8.jpg"), "\xFF\xD8 not really a picture");
+}
+
+}  // namespace
+}  // namespace tovrel

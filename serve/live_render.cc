@@ -1,0 +1,68 @@
+#include "serve/live_render.h"
+
+#include <system_error>
+
+#include "driver/draw_graph.h"
+#include "driver/file_system.h"
+#include "listfile/model.h"
+#include "serve/live_script.h"
+
+namespace tovrel {
+namespace {
+
+size_t headSize(const PageSettings& settings) {
+  PageStream head;
+  writePageHead(head, settings);
+  return head.buffer.size();
+}
+
+size_t tailSize(const PageSettings& settings) {
+  PageStream tail;
+  writePageTail(tail, settings);
+  return tail.buffer.size();
+}
+
+}  // namespace
+
+LiveRender renderListFile(const std::string& listPath, const PageSettings& settings) {
+  LiveRender render;
+  const FileName list{pathFromUtf8(listPath), listPath, "list file"};
+  std::string text;
+  if (Status read = readWholeFile(list, text); !read.ok()) {
+    std::error_code error;
+    if (!std::filesystem::exists(list.native, error) && !error) {
+      const std::u8string name = list.native.filename().u8string();
+      render.notice = std::string(name.begin(), name.end()) + " was removed or renamed";
+    } else {
+      render.notice = read.what + ": '" + read.path + "': " + read.reason;
+    }
+    return render;
+  }
+  if (text.size() > kMaxListTextSize) {
+    render.notice = "cannot read list file: '" + listPath + "': larger than 2 GiB";
+    return render;
+  }
+  render.drawn = true;
+  render.page = makePage(text, listPath, settings);
+  const size_t head = headSize(settings), tail = tailSize(settings);
+  render.section = render.page.substr(head, render.page.size() - head - tail);
+  return render;
+}
+
+std::string withLiveScript(const std::string& page, std::uint64_t version) {
+  const std::string script = liveScript(version);
+  size_t at = page.rfind("</body>");
+  if (at == std::string::npos) at = page.size();
+  std::string out;
+  out.reserve(page.size() + script.size());
+  out.append(page, 0, at).append(script).append(page, at);
+  return out;
+}
+
+std::string placeholderPage() {
+  return "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset='UTF-8'/>\n\t<title>tovrel "
+         "live page</title>\n</head>\n<body>\n" +
+         liveScript(0) + "</body>\n</html>\n";
+}
+
+}  // namespace tovrel

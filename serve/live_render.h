@@ -1,0 +1,33 @@
+#ifndef TOVREL_SERVE_LIVE_RENDER_H_
+#define TOVREL_SERVE_LIVE_RENDER_H_
+
+#include <filesystem>
+#include <string>
+
+#include "driver/page_template.h"
+
+namespace tovrel {
+
+// What a live page shows for its list file at one moment.
+struct LiveRender {
+  bool drawn = false;   // false: the list file could not be read, see `notice`
+  std::string page;     // byte for byte the page tovrel2 writes for the text read
+  std::string section;  // the graph section of `page`, between the template's head and tail
+  std::string notice;   // "family.lst was removed or renamed", or why it cannot be read
+};
+
+// Reads the list file `listPath` (UTF-8, as the user gave it) by the converter's rules and
+// makes its page in memory.
+LiveRender renderListFile(const std::string& listPath, const PageSettings& settings);
+
+// The page with the live script inserted before its last "</body>"; `version` is the state of
+// the list file that `page` shows. A page without a body gets the script at its end.
+std::string withLiveScript(const std::string& page, std::uint64_t version);
+
+// The page shown while the list file cannot be read: only the script, which shows the
+// notice and reloads once there is a graph.
+std::string placeholderPage();
+
+}  // namespace tovrel
+
+#endif  // TOVREL_SERVE_LIVE_RENDER_H_

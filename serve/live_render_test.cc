@@ -1,0 +1,73 @@
+#include "serve/live_render.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "driver/draw_graph.h"
+#include "serve/live_script.h"
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const PageSettings kSettings{Edition::kSecond, "http://localhost:8213"};
+
+class LiveRenderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("live_render_test_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LiveRenderTest, PageIsTheConvertersAndSectionItsMiddle) {
+  const struct {
+    std::string name, text;
+  } kLists[] = {
+      {"good.lst", "#NODE\na Person Alice\nb Person Bob\n#LINK\na b knows\n#END\n"},
+      {"faulty.lst", "#NODE\na X\n#LINK\na b r\n#END\n"},
+      {"empty.lst", ""},
+  };
+  for (const auto& list : kLists) {
+    const std::string path = write(list.name, list.text);
+    const LiveRender render = renderListFile(path, kSettings);
+    ASSERT_TRUE(render.drawn) << list.name;
+    EXPECT_EQ(render.page, makePage(list.text, path, kSettings)) << list.name;
+    PageStream head, tail;
+    writePageHead(head, kSettings);
+    writePageTail(tail, kSettings);
+    EXPECT_EQ(head.buffer + render.section + tail.buffer, render.page) << list.name;
+  }
+}
+
+TEST_F(LiveRenderTest, AMissingListFileIsANoticeNamingIt) {
+  const LiveRender render = renderListFile((dir_ / "family.lst").string(), kSettings);
+  EXPECT_FALSE(render.drawn);
+  EXPECT_EQ(render.notice, "family.lst was removed or renamed");
+  EXPECT_EQ(renderListFile(dir_.string(), kSettings).notice.rfind("cannot read list file: '", 0),
+            0u);
+}
+
+TEST_F(LiveRenderTest, TheScriptGoesOnceBeforeTheLastBodyEnd) {
+  const std::string page = "<body>a</body>\n<!-- </body> -->\n</html>\n";
+  const std::string live = withLiveScript(page, 7);
+  const std::string script = liveScript(7);
+  EXPECT_EQ(live, "<body>a</body>\n<!-- " + script + "</body> -->\n</html>\n");
+  EXPECT_NE(script.find("var tovrelLiveVersion = 7;"), std::string::npos);
+  EXPECT_EQ(withLiveScript("no body", 1), "no body" + liveScript(1));
+}
+
+}  // namespace
+}  // namespace tovrel

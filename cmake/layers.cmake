@@ -12,6 +12,8 @@ set(TOVREL_LAYERS_BELOW_listfile page)
 set(TOVREL_LAYERS_BELOW_validation page listfile)
 set(TOVREL_LAYERS_BELOW_render page listfile)
 set(TOVREL_LAYERS_BELOW_driver page listfile validation render)
+# The asset server and its live pages, above the converter.
+set(TOVREL_LAYERS_BELOW_serve page listfile validation render driver)
 
 # tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
 function(tovrel_layer folder)
@@ -22,19 +24,28 @@ function(tovrel_layer folder)
     target_link_libraries(tovrel_${folder} PUBLIC tovrel_${layer})
   endforeach()
 
+  tovrel_check_includes(${folder} tovrel_${folder})
+endfunction()
+
+# tovrel_check_includes(FOLDER TARGET): checks the includes of the folder's files before
+# TARGET is built.
+function(tovrel_check_includes folder target)
+  set(below ${TOVREL_LAYERS_BELOW_${folder}})
   file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
   set(stamp ${CMAKE_BINARY_DIR}/layers/${folder}.checked)
   string(JOIN "," allowed ${folder} ${below})
+  string(JOIN "," layers page listfile validation render driver serve)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DSTAMP=${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DLAYERS=${layers}
+            -DSTAMP=${stamp}
             "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
     COMMENT "Checking the includes of ${folder}/"
     VERBATIM)
   add_custom_target(tovrel_${folder}_includes DEPENDS ${stamp})
-  add_dependencies(tovrel_${folder} tovrel_${folder}_includes)
+  add_dependencies(${target} tovrel_${folder}_includes)
 endfunction()
 
 # tovrel_layer_tests(FOLDER SOURCES...): the GoogleTest program FOLDER_tests, which links the

@@ -92,6 +92,8 @@ stage large "large and odd list files, and how the time grows with them" \
 stage micro "the micro-benchmarks, one short round, so that they keep building and running" \
   after_release_build build/micro_benchmarks --benchmark_min_time=0.01
 stage windows "the Windows build, its tests under Wine, and the .zip" scripts/test-windows.sh
+stage live-windows "tovrel-serve.exe under Wine sees a save of a list file in a Korean folder" \
+  scripts/test-live-windows.sh
 stage packages "cmake --install and the .deb" scripts/test-packages.sh
 stage browser "the pages in headless Chromium" scripts/test-browser.sh
 stage nginx "the asset tree on nginx, and a page drawn through it" tests/nginx/run.sh

@@ -23,6 +23,12 @@ using ArgumentChar = wchar_t;
 using ArgumentChar = char;
 #endif
 
+#ifdef _WIN32
+// UTF-8 text from the UTF-16 text of Windows' own calls, and back.
+std::string utf8FromWide(std::wstring_view wide);
+std::wstring wideFromUtf8(std::string_view utf8);
+#endif
+
 // The command-line arguments as UTF-8 text, the program name first.
 std::vector<std::string> utf8Arguments(int argc, ArgumentChar** argv);
 

@@ -25,29 +25,12 @@ extern char** environ;
 #include <mutex>
 #include <thread>
 
+#include "driver/file_system.h"
+
 namespace tovrel {
 
 #ifdef _WIN32
 namespace {
-
-std::string utf8FromWide(std::wstring_view wide) {
-  const int length = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string text(size > 0 ? size : 0, '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
-  }
-  return text;
-}
-
-std::wstring wideFromUtf8(std::string_view utf8) {
-  const int length = static_cast<int>(utf8.size());
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  std::wstring wide(size > 0 ? size : 0, L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
-  return wide;
-}
 
 bool isConsole(DWORD which) {
   DWORD mode = 0;

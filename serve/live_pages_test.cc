@@ -68,6 +68,13 @@ size_t residentBytes() {
 }
 
 TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
+#endif
+#endif
   // A list file of a few hundred nodes whose looks change with every save, with now and then
   // a fault (the error graph) and a removal (the notice).
   auto text = [](int save) {

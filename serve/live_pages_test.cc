@@ -59,6 +59,8 @@ TEST_F(LivePagesTest, NamesComeFromTheListFilesAndFoldersGiveTheirListFiles) {
   EXPECT_EQ(live.pages[2]->pagePath, (dir_ / "other" / "b.htm").string());
 }
 
+// Resident memory is read from /proc, which only Linux has.
+#ifdef __linux__
 // Resident memory, from /proc, in bytes.
 size_t residentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -110,6 +112,7 @@ TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
   RecordProperty("resident_bytes_after", std::to_string(after));
   EXPECT_LT(after, warm + (8u << 20)) << "from " << warm << " to " << after << " bytes";
 }
+#endif  // __linux__
 
 }  // namespace
 }  // namespace tovrel

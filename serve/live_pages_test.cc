@@ -56,7 +56,7 @@ TEST_F(LivePagesTest, NamesComeFromTheListFilesAndFoldersGiveTheirListFiles) {
   EXPECT_EQ(live.pages[0]->name, "A.htm");
   EXPECT_EQ(live.pages[1]->name, "b.htm");
   EXPECT_EQ(live.pages[2]->name, "b-2.htm");
-  EXPECT_EQ(live.pages[2]->pagePath, (dir_ / "other" / "b.htm").string());
+  EXPECT_EQ(live.pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
 }
 
 // Resident memory is read from /proc, which only Linux has.

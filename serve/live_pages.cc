@@ -8,9 +8,9 @@
 #include "driver/display_network.h"
 #include "driver/file_system.h"
 #include "driver/page_path.h"
-#include "serve/content_type.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
+#include "serve/routes.h"
 
 namespace tovrel {
 namespace {
@@ -221,17 +221,7 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
     std::optional<PublishedFile> file =
         openPublishedFile(cache, page->folder, fileUnder(page->folder, rest));
     if (!file) continue;
-    Reply reply;
-    reply.contentType = std::string(contentType(rest.back()));
-    reply.etag = file->etag;
-    if (request.ifNoneMatch == file->etag) {
-      reply.status = http::status::not_modified;
-      return respond(responder, std::move(reply));
-    }
-    reply.bytes = std::move(file->bytes);
-    reply.file = std::move(file->path);
-    reply.fileSize = file->size;
-    return respond(responder, std::move(reply));
+    return respond(responder, publishedFileReply(std::move(*file), rest.back(), request));
   }
   respond(responder, statusReply(http::status::not_found));
 }

@@ -7,6 +7,21 @@
 #include "serve/request_path.h"
 
 namespace tovrel {
+
+Reply publishedFileReply(PublishedFile file, std::string_view name, const Request& request) {
+  Reply reply;
+  reply.contentType = std::string(contentType(name));
+  reply.etag = file.etag;
+  if (request.ifNoneMatch == file.etag) {
+    reply.status = http::status::not_modified;
+    return reply;
+  }
+  reply.bytes = std::move(file.bytes);
+  reply.file = std::move(file.path);
+  reply.fileSize = file.size;
+  return reply;
+}
+
 namespace {
 
 Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tree,
@@ -17,17 +32,8 @@ Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tr
     const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
     std::optional<PublishedFile> file = openPublishedFile(cache, tree, fileUnder(tree, rest));
     if (!file) return respond(responder, statusReply(http::status::not_found));
-    Reply reply;
-    reply.contentType = std::string(contentType(rest.back()));
+    Reply reply = publishedFileReply(std::move(*file), rest.back(), request);
     reply.cacheControl = cacheControl;
-    reply.etag = file->etag;
-    if (request.ifNoneMatch == file->etag) {
-      reply.status = http::status::not_modified;
-      return respond(responder, std::move(reply));
-    }
-    reply.bytes = std::move(file->bytes);
-    reply.file = std::move(file->path);
-    reply.fileSize = file->size;
     respond(responder, std::move(reply));
   };
   return route;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "serve/file_cache.h"
@@ -15,6 +16,10 @@ struct PublishedFolder {
   std::string name;
   std::filesystem::path root;  // links resolved
 };
+
+// The answer with a published file named `name`, typed by its extension, or 304 when the
+// request already holds the file's tag.
+Reply publishedFileReply(PublishedFile file, std::string_view name, const Request& request);
 
 // What tovrel-serve publishes: "/" the list of pages, /Graph/vis/ the asset tree, and each
 // folder under /pages/<name>/. `cache` and `folders` must outlive the routes.

@@ -21,6 +21,7 @@
 #include "gtest/gtest.h"
 #include "serve/beast.h"
 #include "serve/live_script.h"
+#include "tests/file_contents.h"
 
 extern char** environ;
 
@@ -33,17 +34,6 @@ using namespace std::chrono_literals;
 const std::string kFamily =
     "#CLASS\nPerson red box\n#RELATION\nparentOf null arrow 1\n#NODE\np1 Person Hong_Gildong\n"
     "p2 Person Hong_Pan\n#LINK\np2 p1 parentOf\n#END\n";
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void writeAll(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 // A program running with its standard output gathered; killed when it goes out of scope.
 struct Process {
@@ -139,7 +129,7 @@ class LiveProgramTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     list_ = dir_ / "family.lst";
-    writeAll(list_, kFamily);
+    writeFile(list_, kFamily);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -165,9 +155,9 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
       {"Korean names", "#NODE\n가 사람 홍길동\n나 사람 홍판서\n#LINK\n나 가 부모\n#END\n"},
   };
   for (const auto& list : kLists) {
-    writeAll(list_, list.text);
+    writeFile(list_, list.text);
     ASSERT_EQ(run({TOVREL2_PATH, list_.string()}), 0) << list.name;
-    const std::string converted = readAll(dir_ / "family.htm");
+    const std::string converted = readFile(dir_ / "family.htm");
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
@@ -191,7 +181,7 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   std::this_thread::sleep_for(300ms);
   const std::string more = kFamily.substr(0, kFamily.find("#LINK")) + "p3 Person Hong_Sim\n#LINK" +
                            kFamily.substr(kFamily.find("#LINK") + 5);
-  writeAll(list_, more);
+  writeFile(list_, more);
   waiter.join();
   const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
   EXPECT_TRUE(changed.starts_with("2 graph\n")) << changed;
@@ -213,11 +203,11 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   const unsigned short port = serve(server, {"--write"});
   ASSERT_NE(port, 0) << server.output();
   const PageSettings settings{Edition::kSecond, TOVREL_ASSET_BASE};
-  EXPECT_EQ(readAll(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
-  writeAll(list_, broken);
+  writeFile(list_, broken);
   EXPECT_TRUE(get(port, "/live/family.htm.events?since=1").starts_with("2 graph\n"));
-  EXPECT_EQ(readAll(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
+  EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
 }
 
 TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
@@ -249,7 +239,7 @@ TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
 
 TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
   fs::create_directories(dir_ / "pictures");
-  writeAll(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");
+  writeFile(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");
   Process server;
   const unsigned short port = serve(server);
   ASSERT_NE(port, 0) << server.output();

@@ -21,6 +21,7 @@
 
 #include "gtest/gtest.h"
 #include "serve/beast.h"
+#include "tests/file_contents.h"
 
 extern char** environ;
 
@@ -31,17 +32,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kSecret = "the secret beside the served trees";
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void writeAll(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 // A running program with its output gathered by a thread of its own.
 struct Process {
@@ -167,16 +157,16 @@ class ServeTest : public ::testing::Test {
     fs::create_directories(site_ / "bin");
     fs::copy_file(TOVREL_SERVE_PATH, program());
     fs::copy(TOVREL_ASSET_TREE, site_ / "bin" / "assets", fs::copy_options::recursive);
-    writeAll(site_ / "secret.txt", kSecret);
-    writeAll(site_ / "bin" / "secret.txt", kSecret);
+    writeFile(site_ / "secret.txt", kSecret);
+    writeFile(site_ / "bin" / "secret.txt", kSecret);
     fs::create_directories(site_ / "maps" / "pictures");
-    writeAll(site_ / "maps" / "family.htm", "<html>family</html>\n");
-    writeAll(site_ / "maps" / "pictures" / "seoul.jpg", "\xFF\xD8 not really a picture");
+    writeFile(site_ / "maps" / "family.htm", "<html>family</html>\n");
+    writeFile(site_ / "maps" / "pictures" / "seoul.jpg", "\xFF\xD8 not really a picture");
     fs::create_symlink(site_ / "secret.txt", site_ / "maps" / "out.txt");
     fs::create_symlink(site_, site_ / "maps" / "up");
     fs::create_symlink(site_ / "secret.txt", site_ / "bin" / "assets" / "out.txt");
     fs::create_directories(site_ / "other" / "maps");
-    writeAll(site_ / "other" / "maps" / std::string("가족 지도.htm"), "<html>other</html>\n");
+    writeFile(site_ / "other" / "maps" / std::string("가족 지도.htm"), "<html>other</html>\n");
 
     server_ = new Process;
     start(*server_, program(),
@@ -227,7 +217,7 @@ TEST_F(ServeTest, EveryAssetComesBackWhole) {
     client.send(get("/Graph/vis/" + relative));
     const auto reply = client.receive();
     ASSERT_EQ(reply.result_int(), 200) << relative;
-    const std::string bytes = readAll(entry.path());
+    const std::string bytes = readFile(entry.path());
     EXPECT_TRUE(reply.body() == bytes) << relative;
     EXPECT_EQ(reply[http::field::content_length], std::to_string(bytes.size())) << relative;
     const auto type = kTypes.find(entry.path().extension().string());
@@ -242,7 +232,7 @@ TEST_F(ServeTest, EveryAssetComesBackWhole) {
                              "dist/img/network/zoomExtends.png", "img/tovrel.jpg"}) {
     EXPECT_TRUE(fs::is_regular_file(tree / needed)) << needed;
   }
-  EXPECT_EQ(readAll(tree / "dist/vis.js").size(), 1854177u);
+  EXPECT_EQ(readFile(tree / "dist/vis.js").size(), 1854177u);
 }
 
 TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
@@ -463,21 +453,21 @@ TEST_F(ServeTest, ClientsThatLeaveMidwayLeaveItServing) {
   }
   const auto reply = request(get("/Graph/vis/dist/vis.js"));
   EXPECT_EQ(reply.result_int(), 200);
-  EXPECT_TRUE(reply.body() == readAll(site_ / "bin" / "assets" / "dist" / "vis.js"));
+  EXPECT_TRUE(reply.body() == readFile(site_ / "bin" / "assets" / "dist" / "vis.js"));
 }
 
 TEST_F(ServeTest, AVanishingFileLeavesItServing) {
   const fs::path page = site_ / "maps" / "vanishing.htm";
-  writeAll(page, "first");
+  writeFile(page, "first");
   EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).body(), "first");
   fs::remove(page);
   EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).result_int(), 404);
-  writeAll(page, "second, longer");
+  writeFile(page, "second, longer");
   EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).body(), "second, longer");
 
   // A file too large to be held is read as it is sent: cut short and removed meanwhile.
   const fs::path large = site_ / "maps" / "large.bin";
-  writeAll(large, std::string(12 << 20, 'x'));
+  writeFile(large, std::string(12 << 20, 'x'));
   {
     Client client(port_);
     client.send(get("/pages/maps/large.bin"));
@@ -531,7 +521,7 @@ TEST_F(ServeTest, MissingAssetsAreOneLineAndStatus1) {
 }
 
 TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {
-  writeAll(site_ / "family.lst", "#NODE\n");
+  writeFile(site_ / "family.lst", "#NODE\n");
   const struct {
     std::vector<std::string> arguments;
     std::string line;

@@ -36,6 +36,7 @@ inline constexpr std::string_view kNull = "null";
 
 // One line of the CLASS section: a node type and its look.
 struct ClassEntry {
+  uint32_t lineStart = 0;  // where the entry's line starts in the list file's text
   TextSpan name;
   TextSpan color = fixedWord("navy");
   TextSpan shape = fixedWord("ellipse");
@@ -44,6 +45,7 @@ struct ClassEntry {
 // One line of the RELATION section: an edge type. `arrow` holds the translated arrow keyword
 // ("", "from,to", "middle,to", "from", "sequence" or "to").
 struct RelationEntry {
+  uint32_t lineStart = 0;
   TextSpan name;
   TextSpan alias = fixedWord(kNull);
   TextSpan arrow = fixedWord("to");
@@ -53,6 +55,7 @@ struct RelationEntry {
 // One line of the NODE section. `url1` is the web address opened on selection, `url3` the
 // address of the node's picture.
 struct NodeEntry {
+  uint32_t lineStart = 0;
   TextSpan id;
   TextSpan category;
   TextSpan label;
@@ -63,6 +66,7 @@ struct NodeEntry {
 
 // One line of the LINK section.
 struct LinkEntry {
+  uint32_t lineStart = 0;
   TextSpan source;
   TextSpan target;
   TextSpan relation;

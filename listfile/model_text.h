@@ -1,8 +1,8 @@
 #ifndef TOVREL_LISTFILE_MODEL_TEXT_H_
 #define TOVREL_LISTFILE_MODEL_TEXT_H_
 
-// Every field of a model read from a list file, or the notice that came instead, as one text
-// to compare, for the tests of reading.
+// Every field of a model read from a list file with the start of its line, or the notice that
+// came instead with its place, as one text to compare, for the tests of reading.
 
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ template <typename Entry>
 void appendEntriesText(const GraphModel& model, const std::vector<Entry>& entries,
                        std::string& out) {
   for (const Entry& entry : entries) {
+    out += std::to_string(entry.lineStart) + ":";
     for (const auto field : EntryFields<Entry>::kList) out.append(model.text(entry.*field)) += ",";
     out += "\n";
   }
@@ -38,7 +39,8 @@ inline std::string modelText(const GraphModel& model) {
 inline std::string readingInParts(std::string_view text, std::string_view path, size_t split) {
   GraphModel model;
   if (const std::optional<Notice> notice = readListFileInParts(text, path, model, split)) {
-    return notice->title + "|" + notice->issue + "|" + notice->message;
+    return notice->title + "|" + notice->issue + "|" + notice->message + "|" +
+           std::to_string(notice->at);
   }
   return modelText(model);
 }

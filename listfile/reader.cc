@@ -50,13 +50,15 @@ TextSpan fieldText(std::string_view word, bool lineHasQuote, GraphModel& model) 
 
 // The spans of the first words of a line, for the fields of an entry.
 struct LineFields {
+  uint32_t lineStart = 0;
   std::array<TextSpan, kMostFields> span;
   size_t count = 0;  // words on the line, the ignored ones beyond the last field included
 };
 static_assert(std::tuple_size_v<decltype(LineWords::word)> == kMostFields);
 
-LineFields fieldsOf(const LineWords& words, GraphModel& model) {
+LineFields fieldsOf(const LineWords& words, size_t lineStart, GraphModel& model) {
   LineFields fields;
+  fields.lineStart = static_cast<uint32_t>(lineStart);
   fields.count = words.count;
   for (size_t i = 0; i < words.count && i < fields.span.size(); ++i) {
     fields.span[i] = fieldText(words.word[i], words.hasQuote, model);
@@ -69,6 +71,7 @@ LineFields fieldsOf(const LineWords& words, GraphModel& model) {
 template <typename Entry>
 Entry& appendEntry(std::vector<Entry>& entries, const LineFields& line) {
   Entry& entry = entries.emplace_back();
+  entry.lineStart = line.lineStart;
   const auto& fields = EntryFields<Entry>::kList;
   for (size_t i = 0; i < fields.size() && i < line.count; ++i) entry.*fields[i] = line.span[i];
   return entry;
@@ -108,19 +111,22 @@ struct LinesReader {
 
 std::optional<Notice> readLines(std::string_view text, size_t pos, LinesReader& reader) {
   while (pos < text.size()) {
+    const size_t lineStart = pos;
     const LineWords words = nextLineWords(text, pos);
     if (isSkipped(words)) continue;
     if (words.trimmed.front() != '#') {
       if (reader.section) {
-        addEntry(*reader.section, fieldsOf(words, reader.model), reader.model);
+        addEntry(*reader.section, fieldsOf(words, lineStart, reader.model), reader.model);
       } else {
-        reader.pending.push_back(fieldsOf(words, reader.model));
+        reader.pending.push_back(fieldsOf(words, lineStart, reader.model));
       }
       continue;
     }
     std::string header = upperCaseFull(words.trimmed);
     const std::optional<Section> named = sectionFor(header);
-    if (!named) return Notice{"Syntax Error!", std::move(header), "invalid Section name"};
+    if (!named) {
+      return Notice{"Syntax Error!", std::move(header), "invalid Section name", lineStart};
+    }
     reader.section = *named;
   }
   return std::nullopt;
@@ -240,22 +246,25 @@ std::optional<Notice> readListFileInParts(std::string_view text, std::string_vie
   second.listText = text;
   LinesReader secondReader{second, std::nullopt, {}};
   std::optional<Notice> secondNotice;
-  bool secondValid = true;
+  size_t secondInvalid = std::string_view::npos;
   SecondThread reading;
   if (split < text.size()) {
     runAlongside(reading, [&] {
-      secondValid = isValidUtf8(text.substr(split));
-      if (secondValid) secondNotice = readLines(text, split, secondReader);
+      secondInvalid = firstInvalidUtf8(text.substr(split));
+      if (secondInvalid == std::string_view::npos)
+        secondNotice = readLines(text, split, secondReader);
     });
   }
-  const bool firstValid = isValidUtf8(first);
+  const size_t firstInvalid = firstInvalidUtf8(first);
   LinesReader firstReader{model, Section::kNone, {}};
   std::optional<Notice> notice;
-  if (firstValid) notice = readLines(first, 0, firstReader);
+  if (firstInvalid == std::string_view::npos) notice = readLines(first, 0, firstReader);
   joinSecondThread(reading);
 
-  if (!firstValid || !secondValid) {
-    return Notice{"Encoding Error!", withForwardSlashes(listPath), "enconding is Not UTF-8"};
+  if (firstInvalid != std::string_view::npos || secondInvalid != std::string_view::npos) {
+    return Notice{std::string(kEncodingErrorTitle), withForwardSlashes(listPath),
+                  "enconding is Not UTF-8",
+                  firstInvalid != std::string_view::npos ? firstInvalid : split + secondInvalid};
   }
   if (notice) return notice;
   if (secondNotice) return secondNotice;

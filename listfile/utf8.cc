@@ -44,7 +44,7 @@ size_t validSequenceLength(std::string_view text, size_t i) {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view text) {
+size_t firstInvalidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     // Runs of ASCII, the bulk of most list files, are checked eight bytes at a time.
     if (text.size() - i >= 8 && eightAsciiAt(text, i)) {
@@ -52,11 +52,13 @@ bool isValidUtf8(std::string_view text) {
       continue;
     }
     const size_t length = validSequenceLength(text, i);
-    if (length == 0) return false;
+    if (length == 0) return i;
     i += length;
   }
-  return true;
+  return std::string_view::npos;
 }
+
+bool isValidUtf8(std::string_view text) { return firstInvalidUtf8(text) == std::string_view::npos; }
 
 size_t whiteSpaceLength(std::string_view text) {
   if (text.empty()) return 0;

@@ -11,6 +11,10 @@ namespace tovrel {
 // U+10FFFF, no stray continuation bytes, no truncated sequence. Noncharacters are valid.
 bool isValidUtf8(std::string_view text);
 
+// Where the first byte is that starts no valid sequence (a stray continuation byte, the lead
+// byte of an overlong, surrogate, too large or truncated one); npos for valid UTF-8.
+size_t firstInvalidUtf8(std::string_view text);
+
 // The number of bytes of white space at the start of `text` (0 if it does not start with
 // white space). `text` must be valid UTF-8. White space is U+0009..U+000D, U+001C..U+0020,
 // U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.

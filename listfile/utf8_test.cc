@@ -3,37 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace tovrel {
 namespace {
 
-TEST(Utf8Test, StrictValidity) {
+TEST(Utf8Test, StrictValidityAndTheFirstInvalidByte) {
+  constexpr size_t kValid = std::string_view::npos;
   const struct {
-    const char* bytes;
-    bool valid;
+    std::string_view bytes;
+    size_t invalidAt;
   } kCases[] = {
-      {"", true},
-      {"plain ascii", true},
-      {"\xED\x95\x9C\xEA\xB8\x80", true},  // Hangul
-      {"\xF0\x9F\x98\x80", true},          // U+1F600
-      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
-      {"\xEF\xBF\xBF\xEF\xB7\x90", true},  // noncharacters U+FFFF, U+FDD0
-      {"\xC0\xAF", false},                 // overlong "/"
-      {"\xC1\xBF", false},
-      {"\xE0\x80\xAF", false},      // overlong, three bytes
-      {"\xF0\x80\x80\xAF", false},  // overlong, four bytes
-      {"\xED\xA0\x80", false},      // surrogate U+D800
-      {"\xED\xBF\xBF", false},      // surrogate U+DFFF
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-      {"\xF5\x80\x80\x80", false},
-      {"\xFF", false},
-      {"\xFE\xFF", false},          // UTF-16 byte-order mark
-      {"\x80", false},              // lone continuation byte
-      {"a\xC3", false},             // truncated at the end
-      {"\xE3\x80z", false},         // truncated before a letter
-      {"\xB1\xE8\xC1\xA4", false},  // legacy Korean code page
+      {"", kValid},
+      {"plain ascii", kValid},
+      {"\xED\x95\x9C\xEA\xB8\x80", kValid},  // Hangul
+      {"\xF0\x9F\x98\x80", kValid},          // U+1F600
+      {"\xF4\x8F\xBF\xBF", kValid},          // U+10FFFF
+      {"\xEF\xBF\xBF\xEF\xB7\x90", kValid},  // noncharacters U+FFFF, U+FDD0
+      {"\xC0\xAF", 0},                       // overlong "/"
+      {"\xC1\xBF", 0},
+      {"\xE0\x80\xAF", 0},      // overlong, three bytes
+      {"\xF0\x80\x80\xAF", 0},  // overlong, four bytes
+      {"\xED\xA0\x80", 0},      // surrogate U+D800
+      {"\xED\xBF\xBF", 0},      // surrogate U+DFFF
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+      {"\xFF", 0},
+      {"\xFE\xFF", 0},          // UTF-16 byte-order mark
+      {"\x80", 0},              // lone continuation byte
+      {"a\xC3", 1},             // truncated at the end
+      {"\xE3\x80z", 0},         // truncated before a letter
+      {"\xB1\xE8\xC1\xA4", 0},  // legacy Korean code page
+      {"\xED\x95\x9C\xB1", 3},  // after a Hangul syllable
+      {"eight ascii, then \x80", 18},
+      {"eight ascii\xEA\xB8\x80 and more\xC3(", 23},
   };
-  for (const auto& c : kCases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(firstInvalidUtf8(c.bytes), c.invalidAt) << c.bytes;
+    EXPECT_EQ(isValidUtf8(c.bytes), c.invalidAt == kValid) << c.bytes;
+  }
 }
 
 std::string encode(char32_t cp) {

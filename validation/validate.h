@@ -1,6 +1,7 @@
 #ifndef TOVREL_VALIDATION_VALIDATE_H_
 #define TOVREL_VALIDATION_VALIDATE_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ErrorEntry {
   std::string wrong;
   std::string message;
   std::string shape;
+  uint32_t lineStart = 0;     // the line of the node or link the finding is about
+  bool aboutEveryId = false;  // about every node whose id is `wrong`: a repeated id
 };
 
 // Checks the model for repeated node ids, labels holding "@" (a quote in the list file),

@@ -13,15 +13,18 @@
 
 namespace tovrel {
 
-void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page) {
+void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page,
+               std::vector<PlacedFinding>* findings) {
   GraphModel model;
   if (const std::optional<Notice> notice = readListFile(listText, listPath, model)) {
     criticalError(page, *notice);
+    if (findings) findings->push_back(placeNotice(model, *notice));
     return;
   }
   std::vector<ErrorEntry> errors;
   if (!validate(model, errors)) {
     writeErrorGraph(page, errors);
+    if (findings) *findings = placeFindings(model, errors);
     return;
   }
   writeGraphStatements(page, model);
@@ -45,10 +48,10 @@ Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPat
 }
 
 std::string makePage(std::string_view listText, std::string_view listPath,
-                     const PageSettings& settings) {
+                     const PageSettings& settings, std::vector<PlacedFinding>* findings) {
   PageStream page;
   writePageHead(page, settings);
-  drawGraph(listText, listPath, page);
+  drawGraph(listText, listPath, page, findings);
   writePageTail(page, settings);
   return std::move(page.buffer);
 }

@@ -3,16 +3,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/page_template.h"
 #include "page/page_stream.h"
+#include "validation/placed_finding.h"
 
 namespace tovrel {
 
 // Writes the graph section for the list file whose whole content is `listText`: the notice
 // graph when it cannot be read, the error graph when validation finds faults, and otherwise
-// the node and edge statements. `listPath` is the path as the user gave it.
-void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page);
+// the node and edge statements. `listPath` is the path as the user gave it. With `findings`,
+// what the notice or error graph shows is also given there with its places in the list file.
+void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page,
+               std::vector<PlacedFinding>* findings = nullptr);
 
 // What drawGraphWhileChecking did.
 enum class Drawn {
@@ -27,9 +31,11 @@ enum class Drawn {
                                            PageStream& page);
 
 // The whole page for the list file whose content is `listText`, made in memory: byte for
-// byte what displayNetwork writes into the page file for that text.
+// byte what displayNetwork writes into the page file for that text. `findings` as for
+// drawGraph.
 std::string makePage(std::string_view listText, std::string_view listPath,
-                     const PageSettings& settings);
+                     const PageSettings& settings,
+                     std::vector<PlacedFinding>* findings = nullptr);
 
 }  // namespace tovrel
 

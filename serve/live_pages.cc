@@ -8,6 +8,7 @@
 #include "driver/display_network.h"
 #include "driver/file_system.h"
 #include "driver/page_path.h"
+#include "serve/findings_report.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
@@ -70,6 +71,19 @@ void releaseWaiters(LivePage& page, Clock::time_point now, bool all) {
     if (!due.empty()) same = sameEvent(page.version);
   }
   for (LiveWaiter& waiter : due) respond(waiter.responder, eventReply(same));
+}
+
+// Prints the findings of a save when they are not those printed last: a list file without
+// findings is told once it is mended, not when the server starts.
+void printFindings(const LivePages& live, LivePage& page,
+                   const std::vector<PlacedFinding>& findings) {
+  std::vector<std::string> lines = consoleLines(page.listPath, findings);
+  const bool quiet = page.printed.empty() && findings.empty();
+  if (lines == page.printed) return;
+  if (live.logLine && !quiet) {
+    for (const std::string& line : lines) live.logLine(line);
+  }
+  page.printed = std::move(lines);
 }
 
 void watch(LivePages& live) {
@@ -167,11 +181,13 @@ void refreshLivePage(LivePages& live, LivePage& page) {
       live.logLine("tovrel-serve: " + written.what + ": '" + written.path + "': " + written.reason);
     }
   }
+  if (render.drawn) printFindings(live, page, render.findings);
+  const std::string findings = findingsJson(render.findings);
   std::vector<LiveWaiter> waiters;
   std::shared_ptr<const std::string> event;
   {
     std::lock_guard<std::mutex> lock(page.mutex);
-    const std::string body = render.drawn ? render.section : render.notice;
+    const std::string body = render.drawn ? findings + "\n" + render.section : render.notice;
     const std::string kind = render.drawn ? " graph\n" : " missing\n";
     // A save that changes nothing in the page (the same text again, a touch) is no change.
     if (page.event && page.drawn == render.drawn &&
@@ -181,7 +197,7 @@ void refreshLivePage(LivePages& live, LivePage& page) {
     ++page.version;
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
-        render.drawn ? withLiveScript(render.page, page.version) : placeholderPage());
+        render.drawn ? withLiveScript(render.page, page.version, findings) : placeholderPage());
     event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
     page.event = event;
     waiters.swap(page.waiters);

@@ -49,6 +49,7 @@ struct LivePage {
 
   // The watcher's own.
   LiveStamp seen, shown;
+  std::vector<std::string> printed;  // the findings last printed on the console
   std::chrono::steady_clock::time_point seenAt;
 };
 
@@ -96,7 +97,8 @@ void stopLivePages(LivePages& live);
 void refreshLivePage(LivePages& live, LivePage& page);
 
 // The route of /live/: the pages, and "<page>.events?since=N", answered with
-// "<version> graph\n<graph section>", "<version> missing\n<notice>", or after `hold` with
+// "<version> graph\n<findings JSON>\n<graph section>", "<version> missing\n<notice>", or
+// after `hold` with
 // "<version> same\n". Any other path is a file beside a list file (the pictures and pages
 // that a page names by relative addresses), from the folder of the first that has it.
 Route liveRoute(LivePages& live, FileCache& cache);

@@ -20,6 +20,7 @@
 #include "driver/draw_graph.h"
 #include "gtest/gtest.h"
 #include "serve/beast.h"
+#include "serve/findings_report.h"
 #include "serve/live_script.h"
 #include "tests/file_contents.h"
 
@@ -158,14 +159,17 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     writeFile(list_, list.text);
     ASSERT_EQ(run({TOVREL2_PATH, list_.string()}), 0) << list.name;
     const std::string converted = readFile(dir_ / "family.htm");
+    std::vector<PlacedFinding> findings;
+    makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings);
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
     ASSERT_NE(port, 0) << server.output();
     const size_t body = converted.rfind("</body>");
     ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(get(port, "/live/family.htm"),
-              converted.substr(0, body) + liveScript(1) + converted.substr(body))
+    EXPECT_EQ(
+        get(port, "/live/family.htm"),
+        converted.substr(0, body) + liveScript(1, findingsJson(findings)) + converted.substr(body))
         << list.name;
     EXPECT_FALSE(fs::exists(dir_ / "family.htm")) << "written without --write";
   }
@@ -184,8 +188,8 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   writeFile(list_, more);
   waiter.join();
   const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
-  EXPECT_TRUE(changed.starts_with("2 graph\n")) << changed;
-  EXPECT_NE(page.find(changed.substr(8)), std::string::npos) << changed;
+  EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
+  EXPECT_NE(page.find(changed.substr(changed.find('\n', 8) + 1)), std::string::npos) << changed;
   EXPECT_NE(changed.find("id: 'p3'"), std::string::npos) << changed;
   EXPECT_NE(get(port, "/live/family.htm").find("id: 'p3'"), std::string::npos);
 
@@ -208,6 +212,45 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   writeFile(list_, broken);
   EXPECT_TRUE(get(port, "/live/family.htm.events?since=1").starts_with("2 graph\n"));
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
+}
+
+// How often `line` stands on a line of its own in the program's output, once it is there.
+size_t printed(Process& process, const std::string& line) {
+  size_t count = 0;
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       count == 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    const std::string out = "\n" + process.output();
+    for (size_t at = out.find("\n" + line + "\n"); at != std::string::npos;
+         at = out.find("\n" + line + "\n", at + 1)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.output();
+  const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
+  writeFile(list_, broken);
+  const std::string event = get(port, "/live/family.htm.events?since=1");
+  EXPECT_TRUE(event.starts_with(
+      "2 graph\n{\"total\":1,\"rows\":[{\"place\":\"line 10\",\"what\":\"nobody: invalid "
+      "Target name\",\"lines\":[\"p1 nobody parentOf\"]}]}\n"))
+      << event;
+  const std::string list = list_.string();
+  EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.output();
+
+  writeFile(list_, broken + "\n");  // the same findings in the same places
+  writeFile(list_, "\n" + broken);  // one line further down
+  EXPECT_TRUE(get(port, "/live/family.htm.events?since=2").starts_with("3 graph\n"));
+  EXPECT_EQ(printed(server, list + ":11: nobody: invalid Target name"), 1u) << server.output();
+  EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.output();
+
+  writeFile(list_, kFamily);
+  EXPECT_TRUE(get(port, "/live/family.htm.events?since=3").starts_with("4 graph\n"));
+  EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.output();
 }
 
 TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {

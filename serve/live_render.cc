@@ -5,6 +5,7 @@
 #include "driver/draw_graph.h"
 #include "driver/file_system.h"
 #include "listfile/model.h"
+#include "serve/findings_report.h"
 #include "serve/live_script.h"
 
 namespace tovrel {
@@ -43,14 +44,15 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
     return render;
   }
   render.drawn = true;
-  render.page = makePage(text, listPath, settings);
+  render.page = makePage(text, listPath, settings, &render.findings);
   const size_t head = headSize(settings), tail = tailSize(settings);
   render.section = render.page.substr(head, render.page.size() - head - tail);
   return render;
 }
 
-std::string withLiveScript(const std::string& page, std::uint64_t version) {
-  const std::string script = liveScript(version);
+std::string withLiveScript(const std::string& page, std::uint64_t version,
+                           std::string_view findingsJson) {
+  const std::string script = liveScript(version, findingsJson);
   size_t at = page.rfind("</body>");
   if (at == std::string::npos) at = page.size();
   std::string out;
@@ -62,7 +64,7 @@ std::string withLiveScript(const std::string& page, std::uint64_t version) {
 std::string placeholderPage() {
   return "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset='UTF-8'/>\n\t<title>tovrel "
          "live page</title>\n</head>\n<body>\n" +
-         liveScript(0) + "</body>\n</html>\n";
+         liveScript(0, findingsJson({})) + "</body>\n</html>\n";
 }
 
 }  // namespace tovrel

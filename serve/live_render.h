@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/page_template.h"
+#include "validation/placed_finding.h"
 
 namespace tovrel {
 
@@ -14,6 +17,7 @@ struct LiveRender {
   std::string page;     // byte for byte the page tovrel2 writes for the text read
   std::string section;  // the graph section of `page`, between the template's head and tail
   std::string notice;   // "family.lst was removed or renamed", or why it cannot be read
+  std::vector<PlacedFinding> findings;  // what the notice or error graph of `page` shows
 };
 
 // Reads the list file `listPath` (UTF-8, as the user gave it) by the converter's rules and
@@ -21,8 +25,10 @@ struct LiveRender {
 LiveRender renderListFile(const std::string& listPath, const PageSettings& settings);
 
 // The page with the live script inserted before its last "</body>"; `version` is the state of
-// the list file that `page` shows. A page without a body gets the script at its end.
-std::string withLiveScript(const std::string& page, std::uint64_t version);
+// the list file that `page` shows, `findingsJson` its findings (see findingsJson). A page
+// without a body gets the script at its end.
+std::string withLiveScript(const std::string& page, std::uint64_t version,
+                           std::string_view findingsJson);
 
 // The page shown while the list file cannot be read: only the script, which shows the
 // notice and reloads once there is a graph.

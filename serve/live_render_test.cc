@@ -35,16 +35,20 @@ class LiveRenderTest : public testing::Test {
 TEST_F(LiveRenderTest, PageIsTheConvertersAndSectionItsMiddle) {
   const struct {
     std::string name, text;
+    size_t findings;  // that the page's error graph shows
   } kLists[] = {
-      {"good.lst", "#NODE\na Person Alice\nb Person Bob\n#LINK\na b knows\n#END\n"},
-      {"faulty.lst", "#NODE\na X\n#LINK\na b r\n#END\n"},
-      {"empty.lst", ""},
+      {"good.lst", "#CLASS\nPerson\n#RELATION\nknows\n#NODE\na Person Alice\n#LINK\na a knows\n",
+       0},
+      {"faulty.lst", "#NODE\na X\n#LINK\na b r\n#END\n", 3},
+      {"bad-header.lst", "#CLASS\n#KINDS\n", 1},
+      {"empty.lst", "", 0},
   };
   for (const auto& list : kLists) {
     const std::string path = write(list.name, list.text);
     const LiveRender render = renderListFile(path, kSettings);
     ASSERT_TRUE(render.drawn) << list.name;
     EXPECT_EQ(render.page, makePage(list.text, path, kSettings)) << list.name;
+    EXPECT_EQ(render.findings.size(), list.findings) << list.name;
     PageStream head, tail;
     writePageHead(head, kSettings);
     writePageTail(tail, kSettings);
@@ -61,12 +65,14 @@ TEST_F(LiveRenderTest, AMissingListFileIsANoticeNamingIt) {
 }
 
 TEST_F(LiveRenderTest, TheScriptGoesOnceBeforeTheLastBodyEnd) {
+  const std::string kNone = R"({"total":0,"rows":[]})";
   const std::string page = "<body>a</body>\n<!-- </body> -->\n</html>\n";
-  const std::string live = withLiveScript(page, 7);
-  const std::string script = liveScript(7);
+  const std::string live = withLiveScript(page, 7, kNone);
+  const std::string script = liveScript(7, kNone);
   EXPECT_EQ(live, "<body>a</body>\n<!-- " + script + "</body> -->\n</html>\n");
-  EXPECT_NE(script.find("var tovrelLiveVersion = 7;"), std::string::npos);
-  EXPECT_EQ(withLiveScript("no body", 1), "no body" + liveScript(1));
+  EXPECT_NE(script.find("var tovrelLiveVersion = 7, tovrelLiveFindings = {\"total\":0,"),
+            std::string::npos);
+  EXPECT_EQ(withLiveScript("no body", 1, kNone), "no body" + liveScript(1, kNone));
 }
 
 }  // namespace

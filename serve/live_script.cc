@@ -7,13 +7,52 @@ namespace {
 
 // Plain JavaScript for the browsers of the day, without any library but the page's vis.js.
 // What comes from the server goes in as data (the graph section, run in a function of its
-// own that has its own nodesArray and edgesArray) or as text (the notice), never as markup.
+// own that has its own nodesArray and edgesArray) or as text (the notice, the findings and
+// their lines), never as markup.
 constexpr std::string_view kScriptHead =
     "<script type='text/javascript'>\nvar tovrelLiveVersion = ";
+constexpr std::string_view kFindingsHead = ", tovrelLiveFindings = ";
 constexpr std::string_view kScriptBody = R"js(;
 (function () {
 	var eventsUrl = location.pathname + '.events';
-	var notice = null;
+	var notice = null, panel = null;
+
+	// The findings with their lines, at the top left: the network's own buttons are at its
+	// bottom, the layout buttons below it on the right.
+	function showFindings(findings) {
+		if (!findings || findings.total === 0) {
+			if (panel !== null) panel.style.display = 'none';
+			return;
+		}
+		if (panel === null) {
+			panel = document.createElement('div');
+			panel.id = 'tovrel-live-findings';
+			panel.style.cssText = 'position:fixed;top:8px;left:8px;z-index:9;max-width:60%;' +
+				'max-height:45%;overflow:auto;padding:6px 10px;background:rgba(255,255,255,0.95);' +
+				'border:1px solid #d33;border-radius:4px;font:13px sans-serif;color:#222;';
+			document.body.appendChild(panel);
+		}
+		panel.textContent = '';
+		var table = document.createElement('table');
+		table.style.borderCollapse = 'collapse';
+		for (var i = 0; i < findings.rows.length; i++) {
+			var row = findings.rows[i], tr = table.insertRow();
+			tr.className = 'tovrel-finding';
+			var what = tr.insertCell(), lines = tr.insertCell();
+			what.textContent = row.place + ': ' + row.what;
+			what.style.cssText = 'padding:2px 14px 2px 0;vertical-align:top;white-space:nowrap;';
+			lines.textContent = row.lines.join('\n');
+			lines.style.cssText = 'padding:2px 0;vertical-align:top;white-space:pre;' +
+				'font:12px monospace;color:#555;';
+		}
+		panel.appendChild(table);
+		if (findings.total > findings.rows.length) {
+			var more = document.createElement('div');
+			more.textContent = (findings.total - findings.rows.length) + ' more findings';
+			panel.appendChild(more);
+		}
+		panel.style.display = 'block';
+	}
 
 	function showNotice(text) {
 		if (notice === null) {
@@ -43,7 +82,7 @@ constexpr std::string_view kScriptBody = R"js(;
 
 	// The same nodes: new looks in the network's own data sets, where the nodes stand now, in
 	// the same view. Anything else is another graph, drawn afresh by the page itself.
-	function redraw(section) {
+	function redraw(section, findings) {
 		var fresh;
 		try {
 			fresh = graphOf(section);
@@ -74,6 +113,7 @@ constexpr std::string_view kScriptBody = R"js(;
 		data.edges.add(fresh.edges);
 		network.moveTo({ position: position, scale: scale, animation: false });
 		showNotice('');
+		showFindings(findings);
 	}
 
 	function answer(text) {
@@ -84,8 +124,16 @@ constexpr std::string_view kScriptBody = R"js(;
 		var version = parseInt(head[0], 10);
 		if (!(version > 0) || head[1] === 'same') return;
 		tovrelLiveVersion = version;
-		if (head[1] === 'missing') showNotice(body);
-		else if (head[1] === 'graph') redraw(body);
+		if (head[1] === 'missing') {
+			showFindings(null);
+			showNotice(body);
+		} else if (head[1] === 'graph') {
+			var split = body.indexOf('\n'), findings = null;
+			try {
+				findings = JSON.parse(body.substring(0, split));
+			} catch (e) {}
+			redraw(body.substring(split + 1), findings);
+		}
 	}
 
 	function poll() {
@@ -101,6 +149,7 @@ constexpr std::string_view kScriptBody = R"js(;
 		request.send();
 	}
 
+	showFindings(tovrelLiveFindings);
 	window.addEventListener('load', poll);
 })();
 </script>
@@ -108,9 +157,11 @@ constexpr std::string_view kScriptBody = R"js(;
 
 }  // namespace
 
-std::string liveScript(std::uint64_t version) {
+std::string liveScript(std::uint64_t version, std::string_view findingsJson) {
   std::string script(kScriptHead);
   script += std::to_string(version);
+  script += kFindingsHead;
+  script += findingsJson;
   script += kScriptBody;
   return script;
 }

@@ -1,0 +1,115 @@
+#include "serve/findings_report.h"
+
+#include <cstdio>
+
+#include "listfile/utf8.h"
+
+namespace tovrel {
+namespace {
+
+// A JSON string of valid UTF-8 `text`. Besides what JSON must escape, "<", ">" and "&" are
+// escaped so that no "</script>" or "<!--" can end or change the script it stands in, and
+// U+2028 and U+2029, which older script engines take for line ends.
+void appendJsonString(std::string_view text, std::string& out) {
+  out += '"';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out.append(1, '\\').append(1, static_cast<char>(c));
+    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else if (text.substr(i, 3) == "\u2028" || text.substr(i, 3) == "\u2029") {
+      out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+// `text` with each control character (C0, DEL, C1) as "?".
+std::string withoutControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t cp = decodeCodePoint(text, i);
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      out += '?';
+    } else {
+      out.append(text, start, i - start);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string placeText(const PlacedFinding& finding) {
+  const std::vector<FindingLine>& lines = *finding.lines;
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (size_t i = 0; i < lines.size() && i < kMostShownLines; ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(lines[i].number);
+  }
+  if (lines.size() > kMostShownLines) {
+    text.append(" and ").append(std::to_string(lines.size() - kMostShownLines)).append(" more");
+  }
+  if (finding.column != 0) text.append(", column ").append(std::to_string(finding.column));
+  return text;
+}
+
+std::string findingsJson(const std::vector<PlacedFinding>& findings) {
+  std::string json = "{\"total\":";
+  json.append(std::to_string(findings.size())).append(",\"rows\":[");
+  for (size_t i = 0; i < findings.size() && i < kMostShownFindings; ++i) {
+    const PlacedFinding& finding = findings[i];
+    json += i == 0 ? "{\"place\":" : ",{\"place\":";
+    appendJsonString(placeText(finding), json);
+    json += ",\"what\":";
+    appendJsonString(finding.what, json);
+    json += ",\"lines\":[";
+    for (size_t k = 0; k < finding.lines->size() && k < kMostShownLines; ++k) {
+      if (k > 0) json += ',';
+      appendJsonString((*finding.lines)[k].text, json);
+    }
+    json += "]}";
+  }
+  return json + "]}";
+}
+
+std::vector<std::string> consoleLines(std::string_view listPath,
+                                      const std::vector<PlacedFinding>& findings) {
+  const std::string path = withoutControls(toValidUtf8(listPath));
+  std::vector<std::string> out;
+  size_t left = findings.size();
+  const FindingLine* lastShared = nullptr;
+  for (const PlacedFinding& finding : findings) {
+    // The findings of one repeated id stand together and share their lines.
+    if (finding.lines->size() > 1 && &finding.lines->front() == lastShared) {
+      --left;
+      continue;
+    }
+    lastShared = &finding.lines->front();
+    const std::string what = withoutControls(finding.what);
+    size_t shownLines = 0;
+    for (const FindingLine& line : *finding.lines) {
+      if (out.size() == kMostShownFindings) break;
+      std::string shown = path;
+      shown.append(1, ':').append(std::to_string(line.number));
+      if (finding.column != 0) shown.append(1, ':').append(std::to_string(finding.column));
+      out.push_back(shown.append(": ").append(what));
+      ++shownLines;
+    }
+    if (shownLines == finding.lines->size()) --left;
+    if (out.size() == kMostShownFindings) break;
+  }
+  if (left > 0) out.push_back(path + ": " + std::to_string(left).append(" more findings"));
+  if (findings.empty()) out.push_back(path + ": no findings");
+  return out;
+}
+
+}  // namespace tovrel

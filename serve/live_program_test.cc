@@ -253,6 +253,31 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.output();
 }
 
+TEST_F(LiveProgramTest, CheckPrintsTheFindingsOnceAndTellsThemByItsStatus) {
+  const auto check = [](const std::vector<std::string>& lists) {
+    Process process;
+    std::vector<std::string> command = {TOVREL_SERVE_PATH, "--check"};
+    command.insert(command.end(), lists.begin(), lists.end());
+    start(process, command);
+    int status = 0;
+    waitpid(process.pid, &status, 0);
+    process.pid = -1;
+    process.reader.join();
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, process.out);
+  };
+  writeFile(dir_ / "broken.lst", "#NODE\r\nn1 Person A\r\nn1 Person B\r\n");
+  writeFile(dir_ / "legacy.lst", "#NODE\nn1 Person \xB1\xE8\n");
+  const std::string broken = (dir_ / "broken.lst").string(),
+                    legacy = (dir_ / "legacy.lst").string();
+  EXPECT_EQ(check({list_.string()}), std::make_pair(0, list_.string() + ": no findings\n"));
+  EXPECT_EQ(check({broken, legacy}),
+            std::make_pair(1, broken + ":2: n1: ID is not unique\n" + broken +
+                                  ":3: n1: ID is not unique\n" + broken +
+                                  ":2: Person: invalid Class name\n" + broken +
+                                  ":3: Person: invalid Class name\n" + legacy +
+                                  ":2:11: Encoding Error! enconding is Not UTF-8\n"));
+}
+
 TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
   const std::string base = TOVREL_ASSET_BASE;
   const std::string prefix = "http://localhost:";

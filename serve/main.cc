@@ -2,8 +2,10 @@
 // the pages that tovrel2 and tovrel1 write.
 //
 //   tovrel-serve [--listen ADDRESS:PORT] [--no-browser] [--write] [LIST FILE | FOLDER...]
+//   tovrel-serve --check LIST FILE | FOLDER...
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,9 +14,11 @@
 
 #include "serve/asset_tree.h"
 #include "serve/file_cache.h"
+#include "serve/findings_report.h"
 #include "serve/http_server.h"
 #include "serve/index_page.h"
 #include "serve/live_pages.h"
+#include "serve/live_render.h"
 #include "serve/platform.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: tovrel-serve [--listen ADDRESS:PORT] [--no-browser] [--write] [LIST FILE | FOLDER...]\n"
+    "       tovrel-serve --check LIST FILE | FOLDER...\n"
     "Publishes vis.js for the pages of tovrel2 and tovrel1, and each FOLDER of pages under\n"
     "/pages/<folder name>/, on this machine only. ADDRESS is localhost, 127.0.0.1 (or another\n"
     "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " TOVREL_ASSET_BASE
@@ -35,7 +40,9 @@ constexpr std::string_view kUsage =
     "Each LIST FILE, and each *.lst in a FOLDER, gets a live page at /live/<name>.htm that\n"
     "redraws whenever the list file is saved; the first opens in the browser unless\n"
     "--no-browser is given. --write also writes the page beside the list file on every save,\n"
-    "as tovrel2 does.";
+    "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid\n"
+    "Target name\". --check prints them once for each list file and exits, with status 1\n"
+    "when there are any.";
 
 struct Fault {
   std::string line;
@@ -194,12 +201,55 @@ void printBanner(const Server& server, const Listening& listening,
                           "Ctrl-C stops it.");
 }
 
+// The findings of each list file, printed once; 1 when there are any, or a list file cannot
+// be read.
+int checkListFiles(const LivePages& live) {
+  if (live.pages.empty()) throw Fault{"--check needs a list file or a folder of list files"};
+  int status = 0;
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    const LiveRender render = renderListFile(page->listPath, live.settings);
+    if (!render.drawn) {
+      printLine(stderr, "tovrel-serve: " + shown(render.notice));
+      status = 1;
+      continue;
+    }
+    for (const std::string& line : consoleLines(page->listPath, render.findings)) {
+      printLine(stdout, line);
+    }
+    if (!render.findings.empty()) status = 1;
+  }
+  return status;
+}
+
+// The lines of the live pages, held while the banner is still to come, which they follow.
+struct HeldLines {
+  std::mutex mutex;
+  bool holding = true;
+  std::vector<std::string> lines;
+
+  void print(std::string_view line) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (holding) {
+      lines.emplace_back(line);
+    } else {
+      printLine(stdout, line);
+    }
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& line : lines) printLine(stdout, line);
+    lines.clear();
+    holding = false;
+  }
+};
+
 int serve(const std::vector<std::string>& arguments) {
   std::optional<std::string> listenText;
   std::vector<std::string> folderArguments;
   LivePages live;
   bool browser = true;
   bool options = true;
+  bool check = false;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options && argument == "--") {
@@ -217,6 +267,8 @@ int serve(const std::vector<std::string>& arguments) {
       browser = false;
     } else if (options && argument == "--write") {
       live.writePages = true;
+    } else if (options && argument == "--check") {
+      check = true;
     } else if (options && argument.starts_with("-") && argument.size() > 1) {
       throw Fault{"unknown option '" + shown(argument) + "' (see tovrel-serve --help)"};
     } else if (isListFile(argument)) {
@@ -228,6 +280,8 @@ int serve(const std::vector<std::string>& arguments) {
       for (const std::string& list : listFilesIn(argument)) addLivePage(live, list);
     }
   }
+
+  if (check) return checkListFiles(live);
 
   std::string why;
   std::optional<Listening> listening =
@@ -281,9 +335,11 @@ int serve(const std::vector<std::string>& arguments) {
   // Before the first line, which tells a waiting script that a stop request will be heard.
   std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
   live.settings = {Edition::kSecond, TOVREL_ASSET_BASE};
-  live.logLine = [](std::string_view line) { printLine(stdout, line); };
+  HeldLines held;
+  live.logLine = [&held](std::string_view line) { held.print(line); };
   startLivePages(live);
   printBanner(server, *listening, *assets, folders, live);
+  held.release();
   if (browser && !live.pages.empty()) {
     const std::string address = "http://" + printedHost(*listening) + ":" +
                                 std::to_string(server.acceptors.front().local_endpoint().port()) +

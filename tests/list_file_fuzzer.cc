@@ -20,9 +20,11 @@
 
 #include "driver/draw_graph.h"
 #include "driver/page_template.h"
+#include "listfile/line_index.h"
 #include "listfile/model_text.h"
 #include "listfile/utf8.h"
 #include "page/page_stream.h"
+#include "serve/findings_report.h"
 
 namespace {
 
@@ -256,6 +258,37 @@ std::string convertAndCheck(std::string_view content, std::string_view path, Edi
   return std::string(section);
 }
 
+// The page made while the findings are placed is the same page, and every place is a line of
+// the list file (after a byte-order mark) with that line's text.
+void checkFindings(std::string_view content, std::string_view path, const std::string& page) {
+  std::string listText(content);
+  std::vector<tovrel::PlacedFinding> findings;
+  if (tovrel::makePage(listText, path, {Edition::kSecond, kAssetBase}, &findings) != page) {
+    fail("changes when its findings are placed", page);
+  }
+  std::string_view text = listText;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const tovrel::LineIndex lines = tovrel::indexLines(text);
+  for (const tovrel::PlacedFinding& finding : findings) {
+    if (finding.lines->empty()) fail("has a finding without a line", finding.what);
+    for (const tovrel::FindingLine& line : *finding.lines) {
+      if (line.number < 1 || line.number > lines.starts.size()) fail("has no such line", page);
+      const std::string_view whole = tovrel::lineText(lines, line.number);
+      const std::string_view shown = std::string_view(line.text).substr(
+          0, line.text.size() - (line.text.ends_with("\u2026") ? 3 : 0));
+      if (tovrel::isValidUtf8(whole) && !whole.starts_with(shown)) {
+        fail("shows another text for a finding's line", line.text);
+      }
+    }
+    if (finding.column > tovrel::lineText(lines, finding.lines->front().number).size()) {
+      fail("has a column beyond its line", finding.what);
+    }
+  }
+  for (const std::string& line : tovrel::consoleLines(path, findings)) {
+    if (!tovrel::isValidUtf8(line)) fail("prints a console line that is not UTF-8", line);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -278,5 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string first = convertAndCheck(content, path, Edition::kFirst);
   const std::string second = convertAndCheck(content, path, Edition::kSecond);
   if (first != second) fail("has a graph section that differs between the editions", second);
+  checkFindings(content, path,
+                tovrel::makePage(std::string(content), path, {Edition::kSecond, kAssetBase}));
   return 0;
 }

@@ -7,7 +7,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { BUILD, confine, launchBrowser, openPage } from '../lib/harness.mjs';
+import { BUILD, confine, launchBrowser, openPage, screenshotPath } from '../lib/harness.mjs';
 
 const NODES = ['p1 Person Hong_Gildong', 'p2 Person Hong_Pan'];
 const LINKS = ['p2 p1 parentOf'];
@@ -68,6 +68,9 @@ async function shown(page) {
         direction: document.getElementById('direction')?.value,
         notice: document.getElementById('tovrel-live-notice')?.style.display === 'block'
           ? document.getElementById('tovrel-live-notice').textContent : '',
+        findings: document.getElementById('tovrel-live-findings')?.style.display === 'block'
+          ? [...document.querySelectorAll('#tovrel-live-findings tr')]
+            .map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent]) : [],
       }));
     } catch (e) {
       if (!/context was destroyed|navigation/i.test(String(e))) throw e;
@@ -130,6 +133,48 @@ describe('live page', () => {
     save(listText());
     const s = await shows(page, (s) => !s.ids.includes('Error') && s.ids.length === 2);
     assert.deepEqual(s.ids.sort(), ['p1', 'p2']);
+  });
+
+  test('the findings panel lists each finding with its line, and goes with the mend', async () => {
+    save(listText(NODES, [...LINKS, 'p1 nobody parentOf', 'ghost p2 knows']));
+    let s = await shows(page, (s) => s.findings.length === 3);
+    assert.deepEqual(s.findings, [
+      ['line 13: knows: invalid Relation name', 'ghost p2 knows'],
+      ['line 13: ghost: invalid Source name', 'ghost p2 knows'],
+      ['line 12: nobody: invalid Target name', 'p1 nobody parentOf'],
+    ]);
+    // Clear of the layout buttons, and of the network's own buttons at its bottom.
+    const overlaps = await page.evaluate(() => {
+      const panel = document.getElementById('tovrel-live-findings').getBoundingClientRect();
+      const buttons = [...document.querySelectorAll('#layout-selection input, .vis-navigation .vis-button')];
+      return buttons.filter((b) => {
+        const r = b.getBoundingClientRect();
+        return r.left < panel.right && panel.left < r.right && r.top < panel.bottom && panel.top < r.bottom;
+      }).map((b) => b.id || b.className);
+    });
+    assert.deepEqual(overlaps, []);
+    await page.screenshot({ path: screenshotPath('live-findings') });
+    // One line further down: the same error graph, redrawn in place with the new lines.
+    await page.evaluate(() => { window.liveTestMarker = true; });
+    save('\n' + listText(NODES, [...LINKS, 'p1 nobody parentOf', 'ghost p2 knows']));
+    s = await shows(page, (s) => s.findings.length === 3 && s.findings[2][0].startsWith('line 13'));
+    assert.equal(s.marker, true, 'the page was reloaded');
+    save(listText());
+    s = await shows(page, (s) => !s.ids.includes('Error') && s.ids.length === 2);
+    assert.deepEqual(s.findings, []);
+  });
+
+  test('a hostile line in the panel is text', async () => {
+    const hostile = 'p1 <img/src=x/onerror=window.pwned=1> parentOf <b>bold</b> </script>';
+    save(listText(NODES, [...LINKS, hostile]));
+    const s = await shows(page, (s) => s.findings.length === 1);
+    assert.deepEqual(s.findings, [
+      ['line 12: <img/src=x/onerror=window.pwned=1>: invalid Target name', hostile]]);
+    assert.deepEqual(await page.evaluate(() => [
+      document.querySelectorAll('#tovrel-live-findings img, #tovrel-live-findings b').length,
+      window.pwned]), [0, undefined]);
+    save(listText());
+    await shows(page, (s) => s.findings.length === 0 && s.ids.length === 2);
   });
 
   test('a file saved half-written and then whole never shows the error graph', async () => {

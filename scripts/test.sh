@@ -79,7 +79,7 @@ stage() {
 
 stage unit "the Release build's unit and program tests; as root, the program tests as nobody" \
   unit_tests
-stage reference "both programs against the independent converter on 300 random list files" \
+stage reference "both programs, and the findings tovrel-serve --check prints, against the independent converter on 300 random list files" \
   after_release_build tests/reference/compare.sh 300 "${TOVREL_REFERENCE_SEED:-1}"
 stage sanitize "the same tests under AddressSanitizer and UBSan; as root, also as nobody" \
   sanitizer_tests

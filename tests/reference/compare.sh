@@ -6,11 +6,13 @@
 #
 # COUNT list files (default 500) are made under build/reference/lists; each is converted
 # by both programs and by the reference for both editions, and the pages are compared
-# byte for byte.  For the file faults (the reference exits 1) the program must exit 1,
-# print exactly one line on standard error, nothing on standard output, and leave the
-# list file and any page file as they were.  The first differences are shown, then the
-# line "N passed, M failed" (one comparison per list file and edition); the exit status
-# is 1 when anything failed.
+# byte for byte; the findings with their lines that tovrel-serve --check prints, and its
+# exit status, are compared with the reference's reading (edition "f" in the report).  For
+# the file faults (the reference exits 1) the program must exit 1, print exactly one line on
+# standard error, nothing on standard output, and leave the list file and any page file as
+# they were.  The first differences are shown, then the line "N passed, M failed" (one
+# comparison per list file and edition, and one of the findings); the exit status is 1 when
+# anything failed.
 #
 # BIN (default build) is the directory holding the programs; JOBS (default 2) the number
 # of list files converted at the same time; SHOW (default 5) how many failures to show;
@@ -84,12 +86,33 @@ check() {
   fi
 }
 
+# check_findings INDEX PATH: the findings with their lines that tovrel-serve --check prints,
+# and its exit status, against the reference's reading of the same file. A list file that
+# cannot be read at all is left to the comparisons of the pages.
+check_findings() {
+  local i=$1 path=$2 w="$OUT/work/$1.f" rc_ref rc
+  python3 "$REF" check "$path" > "$w.ref" 2> "$w.referr"
+  rc_ref=$?
+  if [ "$rc_ref" -gt 1 ]; then rm -f "$w.ref" "$w.referr"; return; fi
+  "$BIN/tovrel-serve" --check "$path" > "$w.out" 2> "$w.err"
+  rc=$?
+  if [ "$rc" -ne "$rc_ref" ]; then
+    printf 'fail %s f exit status %s, expected %s\t%s\n' "$i" "$rc" "$rc_ref" "$path"
+  elif ! cmp -s "$w.ref" "$w.out"; then
+    printf 'fail %s f findings differ\t%s\n' "$i" "$path"
+  else
+    echo "pass $i f"
+    rm -f "$w.ref" "$w.referr" "$w.out" "$w.err"
+  fi
+}
+
 worker() {
   local k=$1 i=0 path page
   while IFS= read -r path && IFS= read -r page <&3; do
     if [ $((i % JOBS)) -eq "$k" ]; then
       check "$i" 2 "$path" "$page"
       check "$i" 1 "$path" "$page"
+      if [ -x "$BIN/tovrel-serve" ]; then check_findings "$i" "$path"; fi
     fi
     i=$((i + 1))
   done < "$OUT/manifest" 3< "$OUT/pages"
@@ -136,7 +159,9 @@ while IFS= read -r line && [ "$shown" -lt "$SHOW" ]; do
   read -r _ i ed _ <<< "$line"
   echo "=== list file $i, edition $ed: ${line#fail * * }"
   w="$OUT/work/$i.$ed"
-  if [ -f "$w.page" ] && [ -s "$w.ref" ]; then
+  if [ "$ed" = f ]; then
+    diff -u --label reference --label tovrel-serve "$w.ref" "$w.out" | head -40
+  elif [ -f "$w.page" ] && [ -s "$w.ref" ]; then
     diff -u --label reference --label program <(visible "$w.ref") <(visible "$w.page") | head -40
   elif [ -s "$w.err" ]; then
     echo "program standard error:"; head -5 "$w.err"

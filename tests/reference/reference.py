@@ -2,12 +2,14 @@
 """An independent second implementation of the page, used to cross-check the converter.
 
     reference.py EDITION LIST_PATH
+    reference.py check LIST_PATH
 
 EDITION is 1 or 2.  The page that the converter of that edition would write for LIST_PATH
 goes to standard output as bytes; nothing is written next to the list file.  For the file
 faults (a list file that cannot be read, a list file that would be its own page, a page
 that cannot be created) one line goes to standard error, nothing to standard output, and
-the exit status is 1.
+the exit status is 1.  With "check", the findings of LIST_PATH with their lines go to
+standard output as tovrel-serve --check prints them, with the exit status it gives.
 
 It was written from the description of the page and the list file format only, without
 looking at the converter's code, so that the two can be compared byte for byte
@@ -303,9 +305,20 @@ def field(ws, i, default):
 
 
 class Fatal(Exception):
-    def __init__(self, title, issue, message):
+    def __init__(self, title, issue, message, line, column=0):
         super().__init__(title)
         self.args3 = (title, issue, message)
+        self.place = (line, column)  # the line from 1; the column in bytes, or 0
+
+
+LINE_END = re.compile(rb"\r\n|\r|\n")
+
+
+def byte_place(data, at):
+    """The line and column (from 1, in bytes) of data[at]."""
+    ends = list(LINE_END.finditer(data, 0, at))
+    start = ends[-1].end() if ends else 0
+    return len(ends) + 1, at - start + 1
 
 
 def read_model(data, list_path):
@@ -313,13 +326,14 @@ def read_model(data, list_path):
         data = data[3:]
     try:
         text = data.decode("utf-8", errors="strict")
-    except UnicodeDecodeError:
+    except UnicodeDecodeError as bad:
         # A path that is not UTF-8 itself shows its bad bytes as U+FFFD.
         shown = os.fsencode(list_path).decode("utf-8", errors="replace")
-        raise Fatal("Encoding Error!", shown.replace("\\", "/"), "enconding is Not UTF-8")
+        raise Fatal("Encoding Error!", shown.replace("\\", "/"), "enconding is Not UTF-8",
+                    *byte_place(data, bad.start))
     classes, relations, nodes, links = [], [], [], []
     state = None
-    for raw in split_lines(text):
+    for number, raw in enumerate(split_lines(text), 1):
         line = trim(raw)
         if len(line) < 2:
             continue
@@ -330,22 +344,23 @@ def read_model(data, list_path):
             upper = line.upper()
             state = next((w for w in SECTION_WORDS if w in upper), None)
             if state is None:
-                raise Fatal("Syntax Error!", upper, "invalid Section name")
+                raise Fatal("Syntax Error!", upper, "invalid Section name", number)
             continue
         ws = words(line.replace("'", "@"))
         if state == "CLASS":
             classes.append({"name": ws[0], "color": field(ws, 1, "navy"),
-                            "shape": field(ws, 2, "ellipse")})
+                            "shape": field(ws, 2, "ellipse"), "line": number})
         elif state == "RELATION":
             relations.append({"name": ws[0], "alias": field(ws, 1, "null"),
                               "arrow": ARROWS.get(field(ws, 2, "arrow"), "to"),
-                              "option": field(ws, 3, "1")})
+                              "option": field(ws, 3, "1"), "line": number})
         elif state == "NODE" and len(ws) >= 3:
             nodes.append({"id": ws[0], "category": ws[1], "label": ws[2],
                           "url1": field(ws, 3, "null"), "url3": field(ws, 4, "null"),
-                          "option": field(ws, 5, "1")})
+                          "option": field(ws, 5, "1"), "line": number})
         elif state == "LINK" and len(ws) >= 3:
-            links.append({"source": ws[0], "target": ws[1], "relation": ws[2]})
+            links.append({"source": ws[0], "target": ws[1], "relation": ws[2],
+                          "line": number})
     return classes, relations, nodes, links
 
 
@@ -353,29 +368,32 @@ def read_model(data, list_path):
 # Validation
 
 def validate(classes, relations, nodes, links):
-    findings = []  # (wrong, message, shape)
+    findings = []  # (wrong, message, shape, the lines it is about)
+    lines_of_id = {}
+    for n in nodes:
+        lines_of_id.setdefault(n["id"], []).append(n["line"])
     ordered = sorted(nodes, key=lambda n: n["id"])
     for before, here in zip(ordered, ordered[1:]):
         if here["id"] == before["id"]:
-            findings.append((here["id"], "ID is not unique", "star"))
+            findings.append((here["id"], "ID is not unique", "star", lines_of_id[here["id"]]))
     for n in nodes:
         if "@" in n["label"]:
-            findings.append((n["label"], "invalid label", "square"))
+            findings.append((n["label"], "invalid label", "square", [n["line"]]))
     class_names = {c["name"] for c in classes}
     for n in nodes:
         if n["category"] not in class_names:
-            findings.append((n["category"], "invalid Class name", "triangle"))
+            findings.append((n["category"], "invalid Class name", "triangle", [n["line"]]))
     relation_names = {r["name"] for r in relations}
     node_ids = {n["id"] for n in nodes}
     for ln in links:
         if ln["relation"] not in relation_names:
-            findings.append((ln["relation"], "invalid Relation name", "box"))
+            findings.append((ln["relation"], "invalid Relation name", "box", [ln["line"]]))
     for ln in links:
         if ln["source"] not in node_ids:
-            findings.append((ln["source"], "invalid Source name", "ellipse"))
+            findings.append((ln["source"], "invalid Source name", "ellipse", [ln["line"]]))
     for ln in links:
         if ln["target"] not in node_ids:
-            findings.append((ln["target"], "invalid Target name", "ellipse"))
+            findings.append((ln["target"], "invalid Target name", "ellipse", [ln["line"]]))
     return findings
 
 
@@ -383,10 +401,10 @@ def error_graph(section, findings):
     section.node([(3, "id: 'Error',", None), (3, "label: 'Syntax Error!',", None),
                   (3, "shape: 'circle',", None),
                   (3, "color: {background: 'white', border: 'red'}", None)])
-    for number, (wrong, _message, shape) in enumerate(findings, 1):
+    for number, (wrong, _message, shape, _lines) in enumerate(findings, 1):
         section.node([(3, "id: '{0}',", str(number)), (3, "label: '{0}',", wrong),
                       (3, "shape: '{0}'", shape)])
-    for number, (_wrong, message, _shape) in enumerate(findings, 1):
+    for number, (_wrong, message, _shape, _lines) in enumerate(findings, 1):
         section.edge([(3, "from: 'Error',", None), (3, "to: '{0}',", str(number)),
                       (3, "label: '{0}',", message), (3, "arrows: ''", None)])
 
@@ -495,6 +513,55 @@ def page(edition, data, list_path):
     return "".join(line + "\n" for line in lines).encode("utf-8")
 
 
+# ---------------------------------------------------------------------------------------
+# The findings with their lines, as tovrel-serve --check prints them
+
+MOST_SHOWN = 100
+
+
+def without_controls(text):
+    return "".join("?" if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F else c for c in text)
+
+
+def placed_findings(data, list_path):
+    """(what, lines, column) for the notice or each finding; none for a sound list file."""
+    try:
+        model = read_model(data, list_path)
+    except Fatal as fatal:
+        title, _issue, message = fatal.args3
+        line, column = fatal.place
+        return [(title + " " + message, [line], column)]
+    return [(wrong + ": " + message, lines, 0) for wrong, message, _shape, lines in validate(*model)]
+
+
+def console_lines(data, list_path):
+    path = without_controls(os.fsencode(list_path).decode("utf-8", errors="replace"))
+    findings = placed_findings(data, list_path)
+    out, left, previous = [], len(findings), None
+    for finding in findings:
+        what, lines, column = finding
+        if len(lines) > 1 and finding == previous:  # the same repeated id: its lines are out
+            left -= 1
+            continue
+        previous = finding
+        shown = 0
+        for line in lines:
+            if len(out) == MOST_SHOWN:
+                break
+            out.append("%s:%d%s: %s" % (path, line, ":%d" % column if column else "",
+                                        without_controls(what)))
+            shown += 1
+        if shown == len(lines):
+            left -= 1
+        if len(out) == MOST_SHOWN:
+            break
+    if left:
+        out.append("%s: %d more findings" % (path, left))
+    if not findings:
+        out.append(path + ": no findings")
+    return out, 1 if findings else 0
+
+
 def same_file(a, b):
     if a == b:
         return True
@@ -506,8 +573,13 @@ def same_file(a, b):
 
 def main(argv):
     if len(argv) < 3:
-        print("usage: reference.py EDITION LIST_PATH", file=sys.stderr)
+        print("usage: reference.py EDITION LIST_PATH | check LIST_PATH", file=sys.stderr)
         return 2
+    if argv[1] == "check":
+        with open(argv[2], "rb") as f:
+            lines, status = console_lines(f.read(), argv[2])
+        sys.stdout.buffer.write("".join(line + "\n" for line in lines).encode("utf-8"))
+        return status
     edition, list_path = int(argv[1]), argv[2]
     target = page_path(list_path)
     if same_file(list_path, target):

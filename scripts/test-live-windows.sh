@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs tovrel-serve.exe under Wine on a list file in a Korean folder with a space, and checks
-# that its live page is served and that a save of the list file is told to a request held
-# open for the next change, within two seconds. Cross-builds tovrel-serve.exe into
-# build-windows/ (as test-windows.sh does) and installs the tools on Debian.
+# that its live page is served, that a save of the list file is told to a request held open
+# for the next change within two seconds, and that a broken link is printed with its line.
+# Cross-builds tovrel-serve.exe into build-windows/ (as test-windows.sh does) and installs the
+# tools on Debian.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev curl
@@ -31,7 +32,7 @@ timeout 120 "$wine" "$build/tovrel-serve.exe" --no-browser --listen "127.0.0.1:$
 serve_pid=$!
 for _ in $(seq 1 300); do grep -q 'stops it' "$work/out.txt" && break; sleep 0.2; done
 page="http://127.0.0.1:$port/live/%EA%B0%80%EC%A1%B1.htm"
-curl -sf "$page" | grep -q "var tovrelLiveVersion = 1;" ||
+curl -sf "$page" | grep -q "var tovrelLiveVersion = 1, tovrelLiveFindings = " ||
   { echo "FAILED: no live page at $page"; cat "$work/out.txt"; exit 1; }
 curl -sf -m 20 "$page.events?since=1" >"$work/event.txt" &
 held=$!
@@ -45,4 +46,13 @@ if head -n 1 "$work/event.txt" | grep -qx '2 graph' && grep -q "id: 'p3'" "$work
   echo "tovrel-serve.exe told the save of a list file in '가족 지도' after $told ms"
 else
   echo "FAILED: the save was not told within 2 s:"; cat "$work/event.txt" "$work/out.txt"; exit 1
+fi
+# A broken link: its line on the console, as editors read it, with the path as given.
+sed -i 's/^#END$/p1 nobody parentOf\n#END/' "$folder/가족.lst"
+finding="$windowsPath:17: nobody: invalid Target name"
+for _ in $(seq 1 100); do grep -qxF "$finding" "$work/out.txt" && break; sleep 0.05; done
+if grep -qxF "$finding" "$work/out.txt"; then
+  echo "tovrel-serve.exe printed: $finding"
+else
+  echo "FAILED: no line '$finding':"; cat "$work/out.txt"; exit 1
 fi

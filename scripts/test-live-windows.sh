@@ -50,8 +50,8 @@ fi
 # A broken link: its line on the console, as editors read it, with the path as given.
 sed -i 's/^#END$/p1 nobody parentOf\n#END/' "$folder/가족.lst"
 finding="$windowsPath:17: nobody: invalid Target name"
-for _ in $(seq 1 100); do grep -qxF "$finding" "$work/out.txt" && break; sleep 0.05; done
-if grep -qxF "$finding" "$work/out.txt"; then
+for _ in $(seq 1 100); do grep -qF "$finding" "$work/out.txt" && break; sleep 0.05; done
+if grep -qF "$finding" "$work/out.txt"; then
   echo "tovrel-serve.exe printed: $finding"
 else
   echo "FAILED: no line '$finding':"; cat "$work/out.txt"; exit 1

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Linux packages made from build/ (built here if need be): `cmake --install` into a
-# temporary prefix, and the .deb that CPack makes, with the programs in /usr/bin, the README
-# and the examples under /usr/share/doc/tovrel, the asset tree under /usr/share/tovrel/assets,
-# a systemd user unit for tovrel-serve, the run-time libraries as dependencies, the packaged
-# tovrel2 converting the example into the golden page and the packaged tovrel-serve serving
-# the asset tree beside it. As root, the .deb is also installed for real, tried and removed
+# temporary prefix, and the .deb that CPack makes, with the programs in /usr/bin, the README,
+# the Korean guide and the examples under /usr/share/doc/tovrel, the asset tree under
+# /usr/share/tovrel/assets, a systemd user unit for tovrel-serve, the run-time libraries as
+# dependencies, the packaged tovrel2 converting the example into the golden page and the
+# packaged tovrel-serve serving the asset tree beside it. As root, the .deb is also installed for real, tried and removed
 # again. (The Windows .zip is checked by scripts/test-windows.sh.)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -69,6 +69,8 @@ check_unit() {
 }
 installed_files=(bin/tovrel1 bin/tovrel2 bin/tovrel-serve share/doc/tovrel/README.md
   share/doc/tovrel/docs/screenshot.png share/doc/tovrel/examples/family.lst share/doc/tovrel/examples/showcase.lst
+  share/doc/tovrel/docs/README.ko.md share/doc/tovrel/docs/ko-family.png
+  share/doc/tovrel/docs/ko-family-error.png share/doc/tovrel/examples/family-ko.lst
   share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html
   share/tovrel/assets/dist/vis.js share/tovrel/assets/dist/vis.css
   share/tovrel/assets/dist/vis-network.min.css share/tovrel/assets/dist/img/network/zoomExtends.png

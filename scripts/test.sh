@@ -84,6 +84,8 @@ stage reference "both programs, and the findings tovrel-serve --check prints, ag
 stage sanitize "the same tests under AddressSanitizer and UBSan; as root, also as nobody" \
   sanitizer_tests
 stage format "every C++ file as clang-format writes it" format_check
+stage guide "the Korean guide quotes only what README.md, README.txt and the programs say" \
+  tests/guide/run.sh
 stage fuzz "the fuzz target on every committed seed, then for two minutes" fuzzing
 stage properties "the pages of the seeds and 3,000 generated list files parse as scripts" \
   after_release_build tests/properties/run.sh build 3000

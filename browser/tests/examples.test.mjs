@@ -1,6 +1,7 @@
 // The example list files of examples/, converted by both programs and opened
-// beside their pictures: they draw cleanly with every picture loaded, and each
-// edition and layout leaves a screenshot in build/screenshots/ to look at.
+// beside their pictures: they draw cleanly, with no finding and every picture
+// loaded, and each edition and layout leaves a screenshot in build/screenshots/
+// to look at.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -29,6 +30,11 @@ for (const program of EDITIONS) {
         try {
           const count = await page.evaluate(() => [network.body.data.nodes.length, network.body.data.edges.length]);
           assert.ok(count[0] > 0 && count[1] > 0, 'an example without nodes or edges');
+          // The hubs of the notice graph and the error graph: an example with a typo would
+          // otherwise draw them just as cleanly.
+          const hubs = await page.evaluate(() => nodesArray.map((n) => n.id)
+            .filter((id) => id === 'Subject' || id === 'Error'));
+          assert.deepEqual(hubs, [], `${list} converts with findings`);
           for (const [layout, button] of LAYOUTS[program]) {
             if (button && layout !== 'free') await page.click(button);
             await freeze(page);

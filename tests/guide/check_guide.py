@@ -35,16 +35,6 @@ PROGRAM_SOURCES = ["driver", "listfile", "page", "render", "serve", "validation"
 SHIPPED = ["README.md", "docs/", "examples/"]
 ALIASES = [("family-ko", "family")]
 
-# The findings of the live preview, as its finished form prints them. README.md does not
-# describe them yet: remove these once it does.
-PENDING_IN_README = {
-    "line 14: q9: invalid Target name",
-    "lines 3, 7, 9: a: ID is not unique",
-    "line 7, column 5: ...",
-    "family.lst:14: q9: invalid Target name",
-    "family.lst: no findings",
-}
-
 HANGUL = re.compile("[\u1100-\u11ff\u3130-\u318f\uac00-\ud7af]")
 QUOTED = re.compile('"([^"]+)"|\u201c([^\u201d]+)\u201d|\u2018([^\u2019]+)\u2019')
 CODE_SPAN = re.compile(r"(`+)(.+?)\1")
@@ -207,7 +197,7 @@ class Sources:
     def found(self, text, beside):
         for candidate in [text] + [text.replace(a, b) for a, b in ALIASES if a in text]:
             wanted = squeeze(candidate).strip()
-            if not wanted or wanted in PENDING_IN_README:
+            if not wanted:
                 return True
             if any(wanted in t for t in self.texts) or self.is_file(candidate, beside):
                 return True

@@ -34,8 +34,7 @@ enum class Drawn {
 // byte what displayNetwork writes into the page file for that text. `findings` as for
 // drawGraph.
 std::string makePage(std::string_view listText, std::string_view listPath,
-                     const PageSettings& settings,
-                     std::vector<PlacedFinding>* findings = nullptr);
+                     const PageSettings& settings, std::vector<PlacedFinding>* findings = nullptr);
 
 }  // namespace tovrel
 

@@ -42,7 +42,7 @@ endif()
 # The pictures the README shows, and the Korean guide with its own, in docs/ as in the tree, so
 # that the links between them, to the examples and to the pictures hold when installed too.
 install(FILES docs/screenshot.png docs/live-before.png docs/live-after.png
-              docs/live-findings.png docs/README.ko.md docs/ko-family.png docs/ko-family-error.png
+              docs/live-findings.png docs/README.ko.md docs/ko-live-findings.png docs/ko-family.png docs/ko-family-error.png
         DESTINATION ${TOVREL_DOC_DIR}/docs)
 # Pages converted in the source tree are left out; the examples are the list files.
 install(DIRECTORY examples DESTINATION ${TOVREL_DOC_DIR} PATTERN "*.htm" EXCLUDE)

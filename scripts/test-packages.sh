@@ -71,7 +71,7 @@ installed_files=(bin/tovrel1 bin/tovrel2 bin/tovrel-serve share/doc/tovrel/READM
   share/doc/tovrel/docs/screenshot.png share/doc/tovrel/examples/family.lst share/doc/tovrel/examples/showcase.lst
   share/doc/tovrel/docs/README.ko.md share/doc/tovrel/docs/ko-family.png
   share/doc/tovrel/docs/ko-family-error.png share/doc/tovrel/examples/family-ko.lst
-  share/doc/tovrel/docs/live-findings.png
+  share/doc/tovrel/docs/live-findings.png share/doc/tovrel/docs/ko-live-findings.png
   share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html
   share/tovrel/assets/dist/vis.js share/tovrel/assets/dist/vis.css
   share/tovrel/assets/dist/vis-network.min.css share/tovrel/assets/dist/img/network/zoomExtends.png

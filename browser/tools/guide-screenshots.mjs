@@ -1,13 +1,16 @@
 // Takes the screenshots of the Korean guide, docs/README.ko.md, in headless
 // Chromium: examples/family-ko.lst as tovrel2 draws it in the free layout
 // (docs/ko-family.png), and the error graph of a copy with the three mistakes
-// that the guide walks through (docs/ko-family-error.png). The outputs are
+// that the guide walks through (docs/ko-family-error.png), and that copy's
+// live page in tovrel-serve with its findings panel (docs/ko-live-findings.png).
+// The outputs are
 // committed; run this again when the example or the page changes:
 //   node browser/tools/guide-screenshots.mjs
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  EXAMPLES, ROOT, assetBase, confine, freeze, launchBrowser, openPage, prepareTree, startServer,
+  BUILD, EXAMPLES, ROOT, assetBase, confine, freeze, launchBrowser, openPage, prepareTree, startServer,
 } from '../lib/harness.mjs';
 
 const example = path.join(EXAMPLES, 'family-ko.lst');
@@ -48,4 +51,35 @@ try {
 } finally {
   await browser.close();
   await server.stop();
+}
+
+// The live page of the copy with the mistakes, served by tovrel-serve from the folder it is in.
+const folder = path.dirname(tree.file('tovrel2', 'family-ko-mistakes.lst'));
+if (!fs.existsSync(path.join(folder, 'family-ko-mistakes.lst'))) throw new Error(`no list file in ${folder}`);
+const serve = spawn(path.join(BUILD, 'tovrel-serve'),
+  ['--no-browser', '--listen', '127.0.0.1:0', 'family-ko-mistakes.lst'], { cwd: folder, stdio: ['ignore', 'pipe', 'inherit'] });
+const live = await new Promise((resolve, reject) => {
+  let out = '';
+  const timer = setTimeout(() => reject(new Error(`tovrel-serve did not start:\n${out}`)), 20000);
+  serve.stdout.on('data', (d) => {
+    out += d;
+    const m = / live page of family-ko-mistakes\.lst: (http:\/\/[^/]+)(\/live\/\S+)\n/.exec(out);
+    if (m && out.includes('stops it')) {
+      clearTimeout(timer);
+      resolve({ origin: m[1], url: m[1] + m[2] });
+    }
+  });
+});
+const liveBrowser = await launchBrowser();
+try {
+  await confine(liveBrowser.context, { origin: live.origin, base: 'http://localhost:8213' });
+  const { page } = await openPage(liveBrowser.context, live.url);
+  await page.waitForSelector('#tovrel-live-findings tr');
+  await freeze(page);
+  const out = path.join(ROOT, 'docs/ko-live-findings.png');
+  await page.screenshot({ path: out });
+  console.log(`docs/ko-live-findings.png: ${fs.statSync(out).size} bytes`);
+} finally {
+  await liveBrowser.close();
+  serve.kill('SIGTERM');
 }

@@ -2,10 +2,7 @@
 // tovrel2 writes, and what the page's script is told when the list file changes, goes and
 // comes back.
 
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,9 +19,8 @@
 #include "serve/beast.h"
 #include "serve/findings_report.h"
 #include "serve/live_script.h"
+#include "serve/spawned_process.h"
 #include "tests/file_contents.h"
-
-extern char** environ;
 
 namespace tovrel {
 namespace {
@@ -36,59 +32,11 @@ const std::string kFamily =
     "#CLASS\nPerson red box\n#RELATION\nparentOf null arrow 1\n#NODE\np1 Person Hong_Gildong\n"
     "p2 Person Hong_Pan\n#LINK\np2 p1 parentOf\n#END\n";
 
-// A program running with its standard output gathered; killed when it goes out of scope.
-struct Process {
-  pid_t pid = -1;
-  std::thread reader;
-  std::mutex mutex;
-  std::string out;
-
-  ~Process() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (reader.joinable()) reader.join();
-  }
-
-  std::string output() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return out;
-  }
-};
-
-void start(Process& process, const std::vector<std::string>& command) {
-  int outPipe[2];
-  ASSERT_EQ(pipe(outPipe), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  std::vector<std::string> all = command;
-  std::vector<char*> argv;
-  for (std::string& argument : all) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  ASSERT_EQ(posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  process.reader = std::thread([&process, fd = outPipe[0]] {
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-      std::lock_guard<std::mutex> lock(process.mutex);
-      process.out.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-  });
-}
-
 // Runs a program to its end.
-int run(const std::vector<std::string>& command) {
+int run(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   Process process;
-  start(process, command);
-  int status = 0;
-  waitpid(process.pid, &status, 0);
-  process.pid = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  start(process, program, arguments);
+  return process.wait();
 }
 
 // The port of the address the program printed, once it has printed its banner.
@@ -96,7 +44,7 @@ unsigned short portOf(Process& process) {
   const std::string marker = "serving http://127.0.0.1:";
   for (auto until = std::chrono::steady_clock::now() + 30s;
        std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
-    const std::string out = process.output();
+    const std::string out = process.stdoutText();
     const size_t at = out.find(marker);
     if (at != std::string::npos && out.find("stops it") != std::string::npos) {
       return static_cast<unsigned short>(std::stoi(out.substr(at + marker.size())));
@@ -135,11 +83,10 @@ class LiveProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   unsigned short serve(Process& server, std::vector<std::string> options = {}) {
-    std::vector<std::string> command = {TOVREL_SERVE_PATH, "--no-browser", "--listen",
-                                        "127.0.0.1:0"};
-    command.insert(command.end(), options.begin(), options.end());
-    command.push_back(list_.string());
-    start(server, command);
+    std::vector<std::string> arguments = {"--no-browser", "--listen", "127.0.0.1:0"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(list_.string());
+    start(server, TOVREL_SERVE_PATH, arguments);
     return portOf(server);
   }
 
@@ -157,14 +104,14 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
   };
   for (const auto& list : kLists) {
     writeFile(list_, list.text);
-    ASSERT_EQ(run({TOVREL2_PATH, list_.string()}), 0) << list.name;
+    ASSERT_EQ(run(TOVREL2_PATH, {list_.string()}), 0) << list.name;
     const std::string converted = readFile(dir_ / "family.htm");
     std::vector<PlacedFinding> findings;
     makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings);
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
-    ASSERT_NE(port, 0) << server.output();
+    ASSERT_NE(port, 0) << server.stdoutText();
     const size_t body = converted.rfind("</body>");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(
@@ -178,7 +125,7 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
 TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   Process server;
   const unsigned short port = serve(server);
-  ASSERT_NE(port, 0) << server.output();
+  ASSERT_NE(port, 0) << server.stdoutText();
   // Held until the change: the script's next question is asked before the save.
   std::string changed;
   std::thread waiter([&] { changed = get(port, "/live/family.htm.events?since=1"); });
@@ -205,7 +152,7 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
 TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   Process server;
   const unsigned short port = serve(server, {"--write"});
-  ASSERT_NE(port, 0) << server.output();
+  ASSERT_NE(port, 0) << server.stdoutText();
   const PageSettings settings{Edition::kSecond, TOVREL_ASSET_BASE};
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
@@ -219,7 +166,7 @@ size_t printed(Process& process, const std::string& line) {
   size_t count = 0;
   for (auto until = std::chrono::steady_clock::now() + 5s;
        count == 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
-    const std::string out = "\n" + process.output();
+    const std::string out = "\n" + process.stdoutText();
     for (size_t at = out.find("\n" + line + "\n"); at != std::string::npos;
          at = out.find("\n" + line + "\n", at + 1)) {
       ++count;
@@ -231,7 +178,7 @@ size_t printed(Process& process, const std::string& line) {
 TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   Process server;
   const unsigned short port = serve(server);
-  ASSERT_NE(port, 0) << server.output();
+  ASSERT_NE(port, 0) << server.stdoutText();
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
   const std::string event = get(port, "/live/family.htm.events?since=1");
@@ -240,30 +187,27 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
       "Target name\",\"lines\":[\"p1 nobody parentOf\"]}]}\n"))
       << event;
   const std::string list = list_.string();
-  EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.output();
+  EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, broken + "\n");  // the same findings in the same places
   writeFile(list_, "\n" + broken);  // one line further down
   EXPECT_TRUE(get(port, "/live/family.htm.events?since=2").starts_with("3 graph\n"));
-  EXPECT_EQ(printed(server, list + ":11: nobody: invalid Target name"), 1u) << server.output();
-  EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.output();
+  EXPECT_EQ(printed(server, list + ":11: nobody: invalid Target name"), 1u) << server.stdoutText();
+  EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, kFamily);
   EXPECT_TRUE(get(port, "/live/family.htm.events?since=3").starts_with("4 graph\n"));
-  EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.output();
+  EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.stdoutText();
 }
 
 TEST_F(LiveProgramTest, CheckPrintsTheFindingsOnceAndTellsThemByItsStatus) {
   const auto check = [](const std::vector<std::string>& lists) {
     Process process;
-    std::vector<std::string> command = {TOVREL_SERVE_PATH, "--check"};
-    command.insert(command.end(), lists.begin(), lists.end());
-    start(process, command);
-    int status = 0;
-    waitpid(process.pid, &status, 0);
-    process.pid = -1;
-    process.reader.join();
-    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, process.out);
+    std::vector<std::string> arguments = {"--check"};
+    arguments.insert(arguments.end(), lists.begin(), lists.end());
+    start(process, TOVREL_SERVE_PATH, arguments);
+    const int status = process.wait();
+    return std::make_pair(status, process.out);
   };
   writeFile(dir_ / "broken.lst", "#NODE\r\nn1 Person A\r\nn1 Person B\r\n");
   writeFile(dir_ / "legacy.lst", "#NODE\nn1 Person \xB1\xE8\n");
@@ -293,14 +237,14 @@ TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
   if (error) GTEST_SKIP() << "port " << assetPort << " is in use";
 
   Process server;
-  start(server, {TOVREL_SERVE_PATH, "--no-browser", list_.string()});
+  start(server, TOVREL_SERVE_PATH, {"--no-browser", list_.string()});
   const unsigned short port = portOf(server);
-  ASSERT_NE(port, 0) << server.output();
+  ASSERT_NE(port, 0) << server.stdoutText();
   EXPECT_NE(port, assetPort);
-  EXPECT_TRUE(
-      server.output().starts_with("tovrel-serve: another tovrel-serve serves vis.js on " + base +
-                                  "; the live pages load it from there and are served here\n"))
-      << server.output();
+  EXPECT_TRUE(server.stdoutText().starts_with(
+      "tovrel-serve: another tovrel-serve serves vis.js on " + base +
+      "; the live pages load it from there and are served here\n"))
+      << server.stdoutText();
   EXPECT_NE(get(port, "/live/family.htm").find("src='" + base + "/Graph/vis/dist/vis.js'"),
             std::string::npos);
 }
@@ -310,7 +254,7 @@ TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
   writeFile(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");
   Process server;
   const unsigned short port = serve(server);
-  ASSERT_NE(port, 0) << server.output();
+  ASSERT_NE(port, 0) << server.stdoutText();
   EXPECT_EQ(get(port, "/live/pictures/%EC%84%9C%EC%9A%B8.jpg"), "\xFF\xD8 not really a picture");
 }
 

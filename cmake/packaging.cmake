@@ -15,8 +15,12 @@ else()
   set(TOVREL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/tovrel/assets)
 endif()
 install(TARGETS tovrel1 tovrel2 tovrel-serve RUNTIME DESTINATION ${TOVREL_PROGRAM_DIR})
-# vis.js with its licences, and the preview picture.
-install(DIRECTORY ${TOVREL_ASSET_TREE}/ DESTINATION ${TOVREL_ASSETS_DIR})
+# vis.js with its licences, and the preview picture: the files of the asset tree's list
+# (cmake/asset_tree.cmake), and nothing else that an older build left in its folder.
+foreach(file IN LISTS TOVREL_ASSET_FILES)
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES ${TOVREL_ASSET_TREE}/${file} DESTINATION ${TOVREL_ASSETS_DIR}/${folder})
+endforeach()
 if(NOT WIN32)
   # A systemd user unit; it names the program where this install puts it, which CPack
   # decides only when it installs (/usr), so it is written then.

@@ -271,8 +271,13 @@ export async function launchBrowser(extraArgs = []) {
 // Reads the asset base address that the converter was built with from a
 // page: the part of the vis.js address before /Graph/vis/dist/vis.js.
 export function assetBase(pageFile) {
-  const m = /src='([^']*)\/Graph\/vis\/dist\/vis\.js'/.exec(fs.readFileSync(pageFile, 'utf8'));
-  assert.ok(m, `no vis.js script element in ${pageFile}`);
+  return assetBaseOf(fs.readFileSync(pageFile, 'utf8'), pageFile);
+}
+
+// The same from the text of a page; `name` names it in the fault.
+export function assetBaseOf(text, name) {
+  const m = /src='([^']*)\/Graph\/vis\/dist\/vis\.js'/.exec(text);
+  assert.ok(m, `no vis.js script element in ${name}`);
   return m[1];
 }
 

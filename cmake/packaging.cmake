@@ -43,10 +43,12 @@ if(WIN32)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/README.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${TOVREL_DOC_DIR})
 endif()
-# The pictures the README shows, and the Korean guide with its own, in docs/ as in the tree, so
-# that the links between them, to the examples and to the pictures hold when installed too.
+# The pictures the README shows, the Korean guide with its own, and the notes on testing and
+# performance that the README links to, in docs/ as in the tree, so that the links between
+# them, to the examples and to the pictures hold when installed too.
 install(FILES docs/screenshot.png docs/live-before.png docs/live-after.png
               docs/live-findings.png docs/README.ko.md docs/ko-live-findings.png docs/ko-family.png docs/ko-family-error.png
+              docs/testing.md docs/performance.md
         DESTINATION ${TOVREL_DOC_DIR}/docs)
 # Pages converted in the source tree are left out; the examples are the list files.
 install(DIRECTORY examples DESTINATION ${TOVREL_DOC_DIR} PATTERN "*.htm" EXCLUDE)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Linux packages made from build/ (built here if need be): `cmake --install` into a
 # temporary prefix, and the .deb that CPack makes, with the programs in /usr/bin, the README,
-# the Korean guide and the examples under
+# the Korean guide, the notes on testing and performance and the examples under
 # /usr/share/doc/tovrel, the asset tree under /usr/share/tovrel/assets (the files of the
 # build's list build/asset-tree.txt, and no others), a systemd user unit for tovrel-serve,
 # the run-time libraries as dependencies, the packaged tovrel2 converting the example into
@@ -73,6 +73,7 @@ installed_files=(bin/tovrel1 bin/tovrel2 bin/tovrel-serve share/doc/tovrel/READM
   share/doc/tovrel/docs/README.ko.md share/doc/tovrel/docs/ko-family.png
   share/doc/tovrel/docs/ko-family-error.png share/doc/tovrel/examples/family-ko.lst
   share/doc/tovrel/docs/live-findings.png share/doc/tovrel/docs/ko-live-findings.png
+  share/doc/tovrel/docs/testing.md share/doc/tovrel/docs/performance.md
   share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html
   "$unit")
 while IFS= read -r file; do installed_files+=("share/tovrel/assets/$file"); done <<<"$assets"

@@ -72,7 +72,7 @@ zip=$(ls "$build"/packages/tovrel-*-windows-x64.zip)
 unzip -Z1 "$zip" | sort >"$work/zip-content"
 for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md README.txt docs/screenshot.png \
   docs/README.ko.md docs/ko-family.png docs/ko-family-error.png examples/family-ko.lst \
-  docs/live-findings.png docs/ko-live-findings.png \
+  docs/live-findings.png docs/ko-live-findings.png docs/testing.md docs/performance.md \
   examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html; do
   check grep -qx "$file" "$work/zip-content"
 done

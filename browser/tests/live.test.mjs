@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { Worker } from 'node:worker_threads';
 import {
   BUILD, WAIT_MS, confine, launchBrowser, openPage, screenshotPath, startLive,
 } from '../lib/harness.mjs';
@@ -33,6 +34,24 @@ let browser;
 // Saves the list file the way an editor that writes in place does.
 function save(text) {
   fs.writeFileSync(list, text);
+}
+
+// Saves `first`, and `pauseMs` later `second`, on a thread of its own, so that the tests' own
+// work cannot stretch the pause. Resolves to how long the first text stood.
+function saveTwice(first, second, pauseMs) {
+  const worker = new Worker(`
+    const { parentPort, workerData: { list, first, second, pauseMs } } = require('node:worker_threads');
+    const fs = require('node:fs');
+    fs.writeFileSync(list, first);
+    const saved = performance.now();
+    Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, pauseMs);
+    fs.writeFileSync(list, second);
+    parentPort.postMessage(performance.now() - saved);
+  `, { eval: true, workerData: { list, first, second, pauseMs } });
+  return new Promise((resolve, reject) => {
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
 }
 
 // What the page shows now, read again after a reload that the page made itself.
@@ -159,9 +178,12 @@ describe('live page', () => {
 
   test('a file saved half-written and then whole never shows the error graph', async (t) => {
     const whole = listText([...NODES, P3], [...LINKS, 'p3 p1 parentOf']);
+    // Cut inside the relation's name: the half file alone gives the error graph.
+    const half = whole.slice(0, whole.indexOf('p3 p1 parentOf') + 'p3 p1 par'.length);
     // The half file stands longer than tovrel-serve takes between two looks at the file, and
     // less than QUIET_MS. A machine too busy to save again within that has not tried the
     // case: the server may rightly have shown the half file, and the case is tried again.
+    const stood = [];
     for (let attempt = 1; attempt <= 5; attempt++) {
       if (attempt > 1) save(listText());
       await shows(page, (s) => s.ids.length === 2 && !s.ids.includes('Error'));
@@ -173,11 +195,8 @@ describe('live page', () => {
           await sleep(10);
         }
       })();
-      const halfSaved = performance.now();
-      save(whole.slice(0, whole.indexOf('p3 p1') + 3));
-      await sleep(60);
-      save(whole);
-      const halfStood = performance.now() - halfSaved;
+      const halfStood = await saveTwice(half, whole, 60);
+      stood.push(Math.round(halfStood));
       await shows(page, (s) => s.ids.includes('p3'));
       await sleep(500);
       watching = false;
@@ -188,7 +207,7 @@ describe('live page', () => {
         return;
       }
     }
-    t.skip(`the machine was too busy to save twice within ${QUIET_MS - 30} ms`);
+    t.skip(`the machine was too busy to save twice within ${QUIET_MS - 30} ms (${stood.join(', ')} ms)`);
   });
 
   test('a removed list file is a notice, and the graph comes back with the file', async () => {

@@ -41,6 +41,8 @@ name=$(basename "$serve")
 
 scripts/install-missing.sh nginx wrk curl
 scripts/setup-browser.sh
+# shellcheck source=tests/support/lib.sh
+. tests/support/lib.sh
 # shellcheck source=tests/nginx/lib.sh
 . tests/nginx/lib.sh
 
@@ -55,7 +57,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-assemble_assets "$work/assets"
+# nginx serves the asset tree of the Release build, by its list.
+copy_asset_tree build "$work/assets"
+chmod -R a+rX "$work/assets"
 nginx_port=$(free_port)
 # No access log: tovrel-serve logs only failed requests.
 write_nginx_conf "$work/nginx" "$nginx_port" "$work/assets" "$workers" off
@@ -63,14 +67,8 @@ start_nginx "$work/nginx" "$nginx_port"
 
 "$serve" --listen 127.0.0.1:0 </dev/null >"$work/serve.out" 2>&1 &
 serve_pid=$!
-serve_port=
-for _ in $(seq 100); do
-  serve_port=$(head -1 "$work/serve.out" | grep -o '127\.0\.0\.1:[0-9]*' | head -1 | cut -d: -f2) || true
-  [ -n "$serve_port" ] && break
-  kill -0 "$serve_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$serve_port" ] || { echo "serve.sh: $serve did not say where it listens:" >&2; cat "$work/serve.out" >&2; exit 1; }
+serve_origin=$(serving_origin "$work/serve.out" "$serve_pid")
+serve_port=${serve_origin##*:}
 
 declare -A port=([nginx]=$nginx_port [serve]=$serve_port)
 files=(vis.js vis.css)

@@ -15,8 +15,12 @@ else()
   set(TOVREL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/tovrel/assets)
 endif()
 install(TARGETS tovrel1 tovrel2 tovrel-serve RUNTIME DESTINATION ${TOVREL_PROGRAM_DIR})
-# vis.js with its licences, and the preview picture.
-install(DIRECTORY ${TOVREL_ASSET_TREE}/ DESTINATION ${TOVREL_ASSETS_DIR})
+# vis.js with its licences, and the preview picture: the files of the asset tree's list
+# (cmake/asset_tree.cmake), and nothing else that an older build left in its folder.
+foreach(file IN LISTS TOVREL_ASSET_FILES)
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES ${TOVREL_ASSET_TREE}/${file} DESTINATION ${TOVREL_ASSETS_DIR}/${folder})
+endforeach()
 if(NOT WIN32)
   # A systemd user unit; it names the program where this install puts it, which CPack
   # decides only when it installs (/usr), so it is written then.
@@ -39,10 +43,12 @@ if(WIN32)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/README.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${TOVREL_DOC_DIR})
 endif()
-# The pictures the README shows, and the Korean guide with its own, in docs/ as in the tree, so
-# that the links between them, to the examples and to the pictures hold when installed too.
+# The pictures the README shows, the Korean guide with its own, and the notes on testing and
+# performance that the README links to, in docs/ as in the tree, so that the links between
+# them, to the examples and to the pictures hold when installed too.
 install(FILES docs/screenshot.png docs/live-before.png docs/live-after.png
               docs/live-findings.png docs/README.ko.md docs/ko-live-findings.png docs/ko-family.png docs/ko-family-error.png
+              docs/testing.md docs/performance.md
         DESTINATION ${TOVREL_DOC_DIR}/docs)
 # Pages converted in the source tree are left out; the examples are the list files.
 install(DIRECTORY examples DESTINATION ${TOVREL_DOC_DIR} PATTERN "*.htm" EXCLUDE)

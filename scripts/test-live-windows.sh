@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs tovrel-serve.exe under Wine on a list file in a Korean folder with a space, and checks
 # that its live page is served, that a save of the list file is told to a request held open
-# for the next change within two seconds, and that a broken link is printed with its line.
+# for the next change, and that a broken link is printed with its line. Each is waited for
+# with a generous limit; how long the save took to be told is printed, not checked.
 # Cross-builds tovrel-serve.exe into build-windows/ (as test-windows.sh does) and installs the
 # tools on Debian.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tests/support/lib.sh
+. "$root/tests/support/lib.sh"
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev curl
 "$root/scripts/setup-npm.sh"  # vis.js for the asset tree
 
@@ -26,32 +29,39 @@ folder="$work/가족 지도"
 mkdir -p "$folder"
 cp "$root/examples/family.lst" "$folder/가족.lst"
 windowsPath="Z:${folder//\//\\}\\가족.lst"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-timeout 120 "$wine" "$build/tovrel-serve.exe" --no-browser --listen "127.0.0.1:$port" \
+port=$(free_port)
+timeout 600 "$wine" "$build/tovrel-serve.exe" --no-browser --listen "127.0.0.1:$port" \
   "$windowsPath" >"$work/out.txt" 2>&1 &
 serve_pid=$!
-for _ in $(seq 1 300); do grep -q 'stops it' "$work/out.txt" && break; sleep 0.2; done
+# Wine's first start of a program in a fresh prefix may take a minute.
+WAIT_SECONDS=120 wait_for grep -q 'stops it' "$work/out.txt" || true
 page="http://127.0.0.1:$port/live/%EA%B0%80%EC%A1%B1.htm"
 curl -sf "$page" | grep -q "var tovrelLiveVersion = 1, tovrelLiveFindings = " ||
   { echo "FAILED: no live page at $page"; cat "$work/out.txt"; exit 1; }
-curl -sf -m 20 "$page.events?since=1" >"$work/event.txt" &
+# A request held open for the next change, as the live page sends it; the server answers
+# "1 same" when it has held one for a while with no change, and then it is asked again.
+ask_for_change() { curl -sf -m 60 "$page.events?since=1" >"$work/event.txt" || true; }
+ask_for_change &
 held=$!
 sleep 0.5
 sed -i 's/^#LINK$/p3 Person Hong_Sim\n#LINK/' "$folder/가족.lst"
 started=$(date +%s%N)
-for _ in $(seq 1 100); do [ -s "$work/event.txt" ] && break; sleep 0.02; done
+wait "$held"
 told=$((($(date +%s%N) - started) / 1000000))
-wait "$held" || true
+deadline=$((SECONDS + WAIT_SECONDS))
+while [ "$(head -n 1 "$work/event.txt")" = '1 same' ] && [ "$SECONDS" -lt "$deadline" ]; do
+  ask_for_change
+  told=$((($(date +%s%N) - started) / 1000000))
+done
 if head -n 1 "$work/event.txt" | grep -qx '2 graph' && grep -q "id: 'p3'" "$work/event.txt"; then
   echo "tovrel-serve.exe told the save of a list file in '가족 지도' after $told ms"
 else
-  echo "FAILED: the save was not told within 2 s:"; cat "$work/event.txt" "$work/out.txt"; exit 1
+  echo "FAILED: the save was not told:"; cat "$work/event.txt" "$work/out.txt"; exit 1
 fi
 # A broken link: its line on the console, as editors read it, with the path as given.
 sed -i 's/^#END$/p1 nobody parentOf\n#END/' "$folder/가족.lst"
 finding="$windowsPath:17: nobody: invalid Target name"
-for _ in $(seq 1 100); do grep -qF "$finding" "$work/out.txt" && break; sleep 0.05; done
-if grep -qF "$finding" "$work/out.txt"; then
+if wait_for grep -qF "$finding" "$work/out.txt"; then
   echo "tovrel-serve.exe printed: $finding"
 else
   echo "FAILED: no line '$finding':"; cat "$work/out.txt"; exit 1

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Checks the Linux packages made from build/ (built here if need be): `cmake --install` into a
 # temporary prefix, and the .deb that CPack makes, with the programs in /usr/bin, the README,
-# the Korean guide and the examples under /usr/share/doc/tovrel, the asset tree under
-# /usr/share/tovrel/assets, a systemd user unit for tovrel-serve, the run-time libraries as
-# dependencies, the packaged tovrel2 converting the example into the golden page and the
-# packaged tovrel-serve serving the asset tree beside it. As root, the .deb is also installed for real, tried and removed
-# again. (The Windows .zip is checked by scripts/test-windows.sh.)
+# the Korean guide, the notes on testing and performance and the examples under
+# /usr/share/doc/tovrel, the asset tree under /usr/share/tovrel/assets (the files of the
+# build's list build/asset-tree.txt, and no others), a systemd user unit for tovrel-serve,
+# the run-time libraries as dependencies, the packaged tovrel2 converting the example into
+# the golden page and the packaged tovrel-serve serving the asset tree beside it. As root,
+# the .deb is also installed for real, tried and removed again. (The Windows .zip is checked
+# by scripts/test-windows.sh.)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tests/support/lib.sh
+. "$root/tests/support/lib.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/install-missing.sh" dpkg-dev curl
 
@@ -18,11 +22,6 @@ build=$root/build
 work=$(mktemp -d)
 serve_pid=
 trap '[ -z "$serve_pid" ] || kill "$serve_pid" 2>/dev/null; rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $*"; fi
-}
 # Runs the tovrel2 under `prefix` on a copy of the packaged example, against the golden page.
 check_conversion() {
   local prefix=$1 run
@@ -30,6 +29,12 @@ check_conversion() {
   cp "$prefix/share/doc/tovrel/examples/family.lst" "$run/"
   "$prefix/bin/tovrel2" "$run/family.lst" &&
     cmp -s "$run/family.htm" "$root/tests/golden/family2.htm"
+}
+# The files of the build's asset tree, by its list.
+assets=$(asset_files "$build")
+# The asset tree installed in the folder $1 holds the files of the list, and no others.
+holds_the_asset_tree() {
+  diff <(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort) <(sort <<<"$assets")
 }
 # Starts the tovrel-serve under `prefix` on a free loopback port, checks that it says it serves
 # the asset tree under `prefix` and that every file of it comes back byte for byte, then stops
@@ -39,16 +44,12 @@ check_serving() {
   log=$(mktemp "$work/serve.XXXXXX")
   "$prefix/bin/tovrel-serve" --listen 127.0.0.1:0 >"$log" 2>&1 &
   serve_pid=$!
-  for _ in $(seq 100); do
-    origin=$(sed -n '1s|^tovrel-serve: serving \(http://[^ ]*\)/ on .*|\1|p' "$log")
-    [ -n "$origin" ] && break
-    sleep 0.1
-  done
-  if [ -n "$origin" ] && grep -qF "vis.js 4.21.0 from $prefix/share/tovrel/assets: " "$log"; then
+  if origin=$(serving_origin "$log" "$serve_pid") &&
+    grep -qF "vis.js 4.21.0 from $prefix/share/tovrel/assets: " "$log"; then
     ok=1
     while IFS= read -r file; do
       curl -sf "$origin/Graph/vis/$file" | cmp -s - "$build/assets/$file" || { ok=0; echo "differs: $file"; }
-    done < <(cd "$build/assets" && find . -type f | sed 's|^\./||')
+    done <<<"$assets"
   fi
   kill -INT "$serve_pid"
   wait "$serve_pid" || ok=0
@@ -72,15 +73,15 @@ installed_files=(bin/tovrel1 bin/tovrel2 bin/tovrel-serve share/doc/tovrel/READM
   share/doc/tovrel/docs/README.ko.md share/doc/tovrel/docs/ko-family.png
   share/doc/tovrel/docs/ko-family-error.png share/doc/tovrel/examples/family-ko.lst
   share/doc/tovrel/docs/live-findings.png share/doc/tovrel/docs/ko-live-findings.png
+  share/doc/tovrel/docs/testing.md share/doc/tovrel/docs/performance.md
   share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html
-  share/tovrel/assets/dist/vis.js share/tovrel/assets/dist/vis.css
-  share/tovrel/assets/dist/vis-network.min.css share/tovrel/assets/dist/img/network/zoomExtends.png
-  share/tovrel/assets/img/tovrel.jpg share/tovrel/assets/LICENSE-MIT
-  share/tovrel/assets/LICENSE-APACHE-2.0 "$unit")
+  "$unit")
+while IFS= read -r file; do installed_files+=("share/tovrel/assets/$file"); done <<<"$assets"
 
 echo "== cmake --install"
 cmake --install "$build" --prefix "$work/install" >/dev/null
 for file in "${installed_files[@]}"; do check [ -f "$work/install/$file" ]; done
+check holds_the_asset_tree "$work/install/share/tovrel/assets"
 check check_conversion "$work/install"
 check check_serving "$work/install"
 check check_unit "$work/install/$unit" "$work/install" "$work/install/bin/tovrel-serve"
@@ -100,6 +101,7 @@ check grep -q 'libc6' <<<"$depends"
 check grep -q 'libstdc++6' <<<"$depends"
 check [ -n "$(dpkg-deb -f "$deb" Maintainer)" ]
 dpkg -x "$deb" "$work/deb-root"
+check holds_the_asset_tree "$work/deb-root/usr/share/tovrel/assets"
 check check_conversion "$work/deb-root/usr"
 check check_serving "$work/deb-root/usr"
 check check_unit "$work/deb-root/usr/$unit" /usr "$work/deb-root/usr/bin/tovrel-serve"
@@ -125,5 +127,4 @@ if [ "$(id -u)" -eq 0 ]; then
   flock -u 9
 fi
 
-echo "packages: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done packages

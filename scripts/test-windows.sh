@@ -3,12 +3,15 @@
 # the unit tests and the Windows program tests under Wine with CTest, runs the programs from
 # this side on a Korean list file name given with backslashes, then makes the .zip package
 # and checks what it holds: the three programs, needing no DLL beyond Windows' own, that
-# convert the example to the Linux build's page, and tovrel-serve.exe, run from the package
+# convert the example to the Linux build's page, the files of the asset tree's list
+# (build-windows/asset-tree.txt) and no others, and tovrel-serve.exe, run from the package
 # unpacked into a Korean folder with a space, serving every asset byte for byte, refusing
 # paths with "..\" and drive letters, and serving the page that tovrel2.exe wrote so that it
 # draws in Chromium. Installs the tools on Debian.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tests/support/lib.sh
+. "$root/tests/support/lib.sh"
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip libboost-dev \
   curl
 "$root/scripts/setup-browser.sh"  # Chromium, and vis.js for the asset tree
@@ -42,11 +45,7 @@ ctest --test-dir "$build" --output-on-failure --no-tests=error -j2 --timeout 120
 echo "== Windows programs run from Linux, and the .zip package"
 wine_program=$wine
 wine=(timeout 120 "$wine")
-passed=0
-failed=0
-check() {
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $*"; fi
-}
+assets=$(asset_files "$build")
 
 mkdir -p "$work/maps.v2"
 list="$work/maps.v2/가족.목록.lst"
@@ -73,13 +72,12 @@ zip=$(ls "$build"/packages/tovrel-*-windows-x64.zip)
 unzip -Z1 "$zip" | sort >"$work/zip-content"
 for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md README.txt docs/screenshot.png \
   docs/README.ko.md docs/ko-family.png docs/ko-family-error.png examples/family-ko.lst \
-  docs/live-findings.png docs/ko-live-findings.png \
-  examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html \
-  assets/dist/vis.js assets/dist/vis.css assets/dist/vis-network.min.css \
-  assets/dist/img/network/zoomExtends.png assets/img/tovrel.jpg assets/LICENSE-MIT \
-  assets/LICENSE-APACHE-2.0; do
+  docs/live-findings.png docs/ko-live-findings.png docs/testing.md docs/performance.md \
+  examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html; do
   check grep -qx "$file" "$work/zip-content"
 done
+# The asset tree: the files of its list, and no others.
+check diff <(grep '^assets/.*[^/]$' "$work/zip-content") <(sed 's|^|assets/|' <<<"$assets" | sort)
 check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^assets/' -e '^README.md$' \
   -e '^README.txt$' -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' "$work/zip-content")" ]
 # The Windows guide is UTF-8 with a byte-order mark and CRLF line ends, for Notepad.
@@ -121,18 +119,11 @@ echo "== tovrel-serve.exe from the package"
 # Starts the unpacked tovrel-serve.exe under Wine with the arguments given; sets serve_origin
 # to the address its first line names, or fails.
 start_serve() {
-  local log=$1 origin=
+  local log=$1
   shift
   timeout 600 "$wine_program" "$unpacked/tovrel-serve.exe" "$@" </dev/null >"$log" 2>&1 &
   serve_pids+=($!)
-  for _ in $(seq 300); do
-    origin=$(sed -n '1s|^tovrel-serve: serving \(http://[^ ]*\)/ on .*|\1|p' "$log" | tr -d '\r')
-    [ -n "$origin" ] && break
-    kill -0 "${serve_pids[-1]}" 2>/dev/null || break
-    sleep 0.1
-  done
-  serve_origin=$origin
-  [ -n "$origin" ] || { cat "$log"; return 1; }
+  serve_origin=$(serving_origin "$log" "${serve_pids[-1]}")
 }
 status_of() { curl -s -o /dev/null -w '%{http_code}' --path-as-is "$serve_origin$1"; }
 pages="Z:${unpacked//\//\\}\\examples"
@@ -141,7 +132,7 @@ if start_serve "$work/serve.log" --listen 127.0.0.1:0 "$pages"; then
   while IFS= read -r file; do
     check_asset() { curl -sf "$serve_origin/Graph/vis/$1" | cmp -s - "$build/assets/$1"; }
     check check_asset "$file"
-  done < <(cd "$build/assets" && find . -type f | sed 's|^\./||')
+  done <<<"$assets"
   check [ "$(status_of /pages/examples/family.htm)" = 200 ]
   # README.md and the programs sit beside the asset tree and the folder of pages.
   for path in '/Graph/vis/..\README.md' '/Graph/vis/dist\..\..\README.md' \
@@ -176,5 +167,4 @@ else
 fi
 echo "package: $(basename "$zip"), $(stat -c %s "$zip") bytes"
 
-echo "windows: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done windows

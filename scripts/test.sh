@@ -4,15 +4,13 @@
 #
 #   scripts/test.sh [STAGE...]      scripts/test.sh --help lists the stages
 #
-# The program tests as the user nobody (so that the permission faults are made: root ignores
-# permission bits) belong to the stages unit and sanitize, each for its own build, and run
-# when the script runs as root; the formatting check is a stage of its own, format.
-#
-# Each stage builds what it needs, so that any of them runs alone. A stage is one `stage`
-# line of the list: its name, what it checks, and the command that runs it. Every stage ends
-# with a line saying it passed; the run ends with a line naming the stages that passed, or
-# the one that failed. An unknown stage name stops the run before anything is done, with
-# exit status 2.
+# A stage is either a CTest label of the Release build (tests/stages/ gives the longer
+# stages their tests; "unit" is every unit and program test, with the program tests run
+# again as the user nobody when the script runs as root, so that the permission faults are
+# made: root ignores permission bits), or a script of its own. Each stage builds what it
+# needs, so that any of them runs alone, and ends with a line saying it passed; the run ends
+# with a line naming the stages that passed, or the one that failed. An unknown stage name
+# stops the run before anything is done, with exit status 2.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -22,33 +20,29 @@ release_build() {
   scripts/build.sh release -DTOVREL_BUILD_BENCHMARKS=ON
 }
 
-# Runs a command once the Release build is up to date.
-after_release_build() {
+# Each label of the build must be a stage here, or its tests would run in no stage.
+every_label_is_a_stage() {
+  local label
+  for label in $(ctest --preset release-all --print-labels | sed -n 's/^  //p'); do
+    if [ -z "${labels[$label]:-}" ]; then
+      echo "test.sh: the CTest label '$label' is no stage of scripts/test.sh" >&2
+      return 1
+    fi
+  done
+}
+
+# The CTest tests of the Release build that carry the label $1, with the CTest options that
+# follow.
+label_tests() {
   release_build
-  "$@"
+  every_label_is_a_stage
+  ctest --preset release-all -L "^$1\$" --no-tests=error "${@:2}"
 }
 
-# Root ignores permission bits, so the permission faults are tried again as "nobody", from a
-# copy of the programs and the files the tests read, since nobody may not reach $root.
-as_nobody() {
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "-- program tests of $1 as nobody"
-    tests/run_as_nobody.sh "$1"
-  fi
-}
-
-unit_tests() {
-  release_build
-  ctest --preset release --no-tests=error
-  as_nobody build
-}
-
+# The same tests as the stage unit under AddressSanitizer and UBSan, as nobody too.
 sanitizer_tests() {
   scripts/build.sh sanitize
   ctest --preset sanitize --no-tests=error
-  # The sanitizer options that ctest --preset sanitize sets, for the run outside CTest.
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    as_nobody build-sanitize
 }
 
 format_check() {
@@ -69,30 +63,34 @@ fuzzing() {
 }
 
 names=()
-declare -A commands descriptions
+declare -A commands descriptions labels
 # stage NAME DESCRIPTION COMMAND [ARGUMENT...]: one stage, run from the root of the tree.
 stage() {
   names+=("$1")
   descriptions[$1]=$2
   commands[$1]=$(printf '%q ' "${@:3}")
 }
+# label NAME DESCRIPTION [CTEST OPTION...]: the stage that runs the CTest label NAME.
+label() {
+  stage "$1" "$2" label_tests "$1" "${@:3}"
+  labels[$1]=1
+}
 
-stage unit "the Release build's unit and program tests; as root, the program tests as nobody" \
-  unit_tests
-stage reference "both programs, and the findings tovrel-serve --check prints, against the independent converter on 300 random list files" \
-  after_release_build tests/reference/compare.sh 300 "${TOVREL_REFERENCE_SEED:-1}"
-stage sanitize "the same tests under AddressSanitizer and UBSan; as root, also as nobody" \
+label unit "the Release build's unit and program tests; as root, the program tests as nobody"
+label reference "both programs, and the findings tovrel-serve --check prints, against the independent converter on 300 random list files" \
+  --verbose
+stage sanitize "the tests of unit under AddressSanitizer and UBSan; as root, also as nobody" \
   sanitizer_tests
 stage format "every C++ file as clang-format writes it" format_check
-stage guide "the Korean guide quotes only what README.md, README.txt and the programs say" \
-  tests/guide/run.sh
+label guide "the Korean guide quotes only what README.md, README.txt and the programs say" \
+  --verbose
 stage fuzz "the fuzz target on every committed seed, then for two minutes" fuzzing
-stage properties "the pages of the seeds and 3,000 generated list files parse as scripts" \
-  after_release_build tests/properties/run.sh build 3000
-stage large "large and odd list files, and how the time grows with them" \
-  after_release_build tests/large/run.sh build --full
-stage micro "the micro-benchmarks, one short round, so that they keep building and running" \
-  after_release_build build/micro_benchmarks --benchmark_min_time=0.01
+label properties "the pages of the seeds and 3,000 generated list files parse as scripts" \
+  --verbose
+label large "large and odd list files, and how the time grows with them (a figure only)" \
+  --verbose
+label micro "the micro-benchmarks, one short round, so that they keep building and running" \
+  --verbose
 stage windows "the Windows build, its tests under Wine, and the .zip" scripts/test-windows.sh
 stage live-windows "tovrel-serve.exe under Wine sees a save of a list file in a Korean folder" \
   scripts/test-live-windows.sh
@@ -108,7 +106,11 @@ known() {
 
 if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
   echo "usage: scripts/test.sh [STAGE...]; with no stage, all of them in this order:"
-  for name in "${names[@]}"; do printf '  %-11s %s\n' "$name" "${descriptions[$name]}"; done
+  for name in "${names[@]}"; do
+    printf '  %-12s %s\n' "$name${labels[$name]:+ *}" "${descriptions[$name]}"
+  done
+  echo "* a CTest label of the Release build: once it is built (scripts/build.sh), also"
+  echo "  ctest --preset release-all -L STAGE; ctest --preset release runs the label unit."
   exit 0
 fi
 selected=("$@")

@@ -4,6 +4,9 @@
 #
 #   tests/run_as_nobody.sh [BUILD_DIR]      (as root; default build/)
 #
+# Run by anyone else, it does nothing and exits with status 77, which CTest counts as skipped
+# (the test program_tests_as_nobody of tests/stages/).
+#
 # nobody may not reach the clone (CI clones under /root), so the tests and both programs run
 # from a copy in a fresh folder under /tmp, with the golden pages and the example list file
 # that the tests read beside them. Fails when any test was skipped, so that a permission case
@@ -12,8 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 if [ "$(id -u)" -ne 0 ]; then
-  echo "run_as_nobody.sh: run as root" >&2
-  exit 1
+  echo "run_as_nobody.sh: skipped: only root can run the tests as nobody" >&2
+  exit 77
 fi
 
 stage=$(mktemp -d /tmp/tovrel-nobody.XXXXXX)

@@ -16,10 +16,16 @@ export const BUILD = path.join(ROOT, 'build');
 export const FIXTURES = path.join(ROOT, 'browser', 'fixtures');
 export const EXAMPLES = path.join(ROOT, 'examples');
 export const SCREENSHOTS = path.join(BUILD, 'screenshots');
-export const VIS_DIST = path.join(ROOT, 'browser', 'node_modules', 'vis', 'dist');
-export const PREVIEW_JPG = path.join(ROOT, 'assets', 'tovrel.jpg');
+// The asset tree of the build, as tovrel-serve publishes it under /Graph/vis/, and the list
+// of its files that the build writes beside it.
+export const ASSET_TREE = path.join(BUILD, 'assets');
+const ASSET_LIST = path.join(BUILD, 'asset-tree.txt');
 export const CHROMIUM = '/usr/bin/chromium';
 export const EDITIONS = ['tovrel2', 'tovrel1'];
+
+// How long a test waits for an event: long enough for a machine busy with other work. A
+// wait is never a measure of speed; bench/ has the figures.
+export const WAIT_MS = 30000;
 
 const CHROMIUM_ARGS = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -29,11 +35,13 @@ const CHROMIUM_ARGS = [
 // ---------------------------------------------------------------- programs
 
 function programsBuilt() {
-  return EDITIONS.every((p) => fs.existsSync(path.join(BUILD, p)));
+  return EDITIONS.every((p) => fs.existsSync(path.join(BUILD, p))) && fs.existsSync(ASSET_LIST) &&
+    fs.readFileSync(ASSET_LIST, 'utf8').split('\n').filter(Boolean)
+      .every((file) => fs.existsSync(path.join(ASSET_TREE, file)));
 }
 
-// Builds build/tovrel2 and build/tovrel1 with scripts/build.sh when one of
-// them is missing. scripts/test-browser.sh builds them before the tests; this
+// Builds build/tovrel2, build/tovrel1 and the asset tree with scripts/build.sh
+// when one of them is missing. scripts/test-browser.sh builds them before the tests; this
 // covers `node --test` run on its own. Test files run in parallel, so the
 // build is guarded by a lock directory.
 export function ensurePrograms() {
@@ -87,9 +95,9 @@ export function convert(program, listPath) {
 
 // --------------------------------------------------------------- test tree
 
-// Lays out build/browser-test/<suite>/ as the asset server does (vis.js under
-// /Graph/vis/dist/, the preview picture at /Graph/vis/img/tovrel.jpg) and
-// converts the given list files with both programs into <suite>/<program>/.
+// Lays out build/browser-test/<suite>/ as the asset server does (the build's
+// asset tree under /Graph/vis/) and converts the given list files with both
+// programs into <suite>/<program>/.
 // lists: paths of list files, or { name, content } for one made on the spot.
 // extras: folders copied beside the list files (pictures, target pages).
 // Returns { root, url(program, listName), file(program, listName) }: the page's
@@ -98,9 +106,8 @@ export function prepareTree(suite, { lists, extras = [] }) {
   ensurePrograms();
   const root = path.join(BUILD, 'browser-test', suite);
   fs.rmSync(root, { recursive: true, force: true });
-  fs.mkdirSync(path.join(root, 'Graph', 'vis', 'img'), { recursive: true });
-  fs.symlinkSync(VIS_DIST, path.join(root, 'Graph', 'vis', 'dist'));
-  fs.symlinkSync(PREVIEW_JPG, path.join(root, 'Graph', 'vis', 'img', 'tovrel.jpg'));
+  fs.mkdirSync(path.join(root, 'Graph'), { recursive: true });
+  fs.symlinkSync(ASSET_TREE, path.join(root, 'Graph', 'vis'));
   const pages = {};
   for (const program of EDITIONS) {
     const dir = path.join(root, program);
@@ -164,7 +171,7 @@ export async function startServer(dir) {
     const timer = setTimeout(() => {
       child.kill('SIGTERM');
       reject(new Error(`http.server did not start: ${out}`));
-    }, 15000);
+    }, WAIT_MS);
     const onData = (chunk) => {
       out += chunk;
       const m = /Serving HTTP on \S+ port (\d+)/.exec(out);
@@ -180,13 +187,53 @@ export async function startServer(dir) {
       reject(new Error(`http.server exited with ${code}: ${out}`));
     });
   });
-  // Keep draining its request log so that the pipe never fills.
+  drain(child);  // its request log
+  return { origin: `http://127.0.0.1:${port}`, stop: () => stopChild(child) };
+}
+
+// Starts tovrel-serve (build/tovrel-serve, or `program`) for the list file `list`
+// from the folder it is in, on a free loopback port, and waits until it serves
+// the live page. Returns { origin, url, stop }: the server's origin, the live
+// page's address, and a function that stops the server.
+export async function startLive(list, { program = path.join(BUILD, 'tovrel-serve') } = {}) {
+  const name = path.basename(list);
+  const child = spawn(program, ['--no-browser', '--listen', '127.0.0.1:0', name], {
+    cwd: path.dirname(list), stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const literal = name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  const address = new RegExp(` live page of ${literal}: (http://[^/]+)(/live/\\S+)\n`);
+  let out = '';
+  const found = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGTERM');
+      reject(new Error(`tovrel-serve did not start:\n${out}`));
+    }, WAIT_MS);
+    const look = (chunk) => {
+      out += chunk;
+      const m = address.exec(out);
+      if (m && out.includes('Ctrl-C stops it')) {
+        clearTimeout(timer);
+        resolve({ origin: m[1], url: m[1] + m[2] });
+      }
+    };
+    child.stdout.on('data', look);
+    child.stderr.on('data', look);
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`tovrel-serve exited with ${code}:\n${out}`));
+    });
+  });
+  drain(child);
+  return { ...found, stop: () => stopChild(child) };
+}
+
+// Drops what a started child prints from now on, so that its pipes never fill.
+function drain(child) {
   child.stdout.removeAllListeners('data');
   child.stderr.removeAllListeners('data');
   child.removeAllListeners('exit');
   child.stdout.resume();
   child.stderr.resume();
-  return { origin: `http://127.0.0.1:${port}`, stop: () => stopChild(child) };
 }
 
 export function stopChild(child) {
@@ -224,8 +271,13 @@ export async function launchBrowser(extraArgs = []) {
 // Reads the asset base address that the converter was built with from a
 // page: the part of the vis.js address before /Graph/vis/dist/vis.js.
 export function assetBase(pageFile) {
-  const m = /src='([^']*)\/Graph\/vis\/dist\/vis\.js'/.exec(fs.readFileSync(pageFile, 'utf8'));
-  assert.ok(m, `no vis.js script element in ${pageFile}`);
+  return assetBaseOf(fs.readFileSync(pageFile, 'utf8'), pageFile);
+}
+
+// The same from the text of a page; `name` names it in the fault.
+export function assetBaseOf(text, name) {
+  const m = /src='([^']*)\/Graph\/vis\/dist\/vis\.js'/.exec(text);
+  assert.ok(m, `no vis.js script element in ${name}`);
   return m[1];
 }
 
@@ -376,10 +428,10 @@ export async function hoverAt(page, point) {
   const tooltip = page.locator('div.vis-tooltip');
   const box = await page.locator('#mynetwork canvas').boundingBox();
   await page.mouse.move(box.x + 3, box.y + 3);
-  await tooltip.waitFor({ state: 'hidden', timeout: 5000 });
+  await tooltip.waitFor({ state: 'hidden', timeout: WAIT_MS });
   await page.mouse.move(point.x - 1, point.y);
   await page.mouse.move(point.x, point.y);
-  await tooltip.waitFor({ state: 'visible', timeout: 5000 });
+  await tooltip.waitFor({ state: 'visible', timeout: WAIT_MS });
   return tooltip;
 }
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  EDITIONS, FIXTURES, assertCleanLog, dataSets, freeze, nodePoint, servedSuite,
+  EDITIONS, FIXTURES, WAIT_MS, assertCleanLog, dataSets, freeze, nodePoint, servedSuite,
 } from '../lib/harness.mjs';
 
 const SCRIPTS = {
@@ -75,7 +75,7 @@ for (const program of EDITIONS) {
           const p = await nodePoint(page, c.node);
           await page.mouse.click(p.x, p.y);
           if (c.to) {
-            await page.waitForURL(c.to, { timeout: 5000 });
+            await page.waitForURL(c.to, { timeout: WAIT_MS });
             assert.equal(await page.title(), c.title);
           } else {
             assert.deepEqual(await page.evaluate(() => network.getSelectedNodes()), [c.node]);

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  EDITIONS, EXAMPLES, assertCleanLog, drawnPixels, freeze, screenshotPath, servedSuite,
+  EDITIONS, EXAMPLES, WAIT_MS, assertCleanLog, drawnPixels, freeze, screenshotPath, servedSuite,
 } from '../lib/harness.mjs';
 
 const LISTS = fs.readdirSync(EXAMPLES).filter((f) => f.endsWith('.lst')).sort();
@@ -39,7 +39,7 @@ for (const program of EDITIONS) {
             if (button && layout !== 'free') await page.click(button);
             await freeze(page);
             await page.waitForFunction(() => Object.values(network.body.nodes)
-              .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: 5000 });
+              .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: WAIT_MS });
             const missing = await page.evaluate(() => Object.values(network.body.nodes)
               .filter((n) => n.imageObj && !n.imageObj.image.naturalWidth).map((n) => n.id));
             assert.deepEqual(missing, [], `pictures that did not load in the ${layout} layout`);

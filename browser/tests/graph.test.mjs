@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
-  EDITIONS, FIXTURES, assertCleanLog, dataSets, drawnPixels, edgePoint, freeze, hoverAt, nodePoint,
-  servedSuite,
+  EDITIONS, FIXTURES, WAIT_MS, assertCleanLog, dataSets, drawnPixels, edgePoint, freeze, hoverAt,
+  nodePoint, servedSuite,
 } from '../lib/harness.mjs';
 
 const look = (shape, border) => ({ shape, color: { background: 'white', border } });
@@ -62,7 +62,7 @@ for (const program of EDITIONS) {
         // What vis made of the statements: shapes, arrow heads, widths,
         // colours, and pictures that really loaded.
         await page.waitForFunction(() => Object.values(network.body.nodes)
-          .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: 5000 });
+          .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: WAIT_MS });
         const drawn = await page.evaluate(() => ({
           nodes: Object.fromEntries(network.body.nodeIndices.map((id) => {
             const n = network.body.nodes[id];
@@ -141,7 +141,7 @@ for (const program of EDITIONS) {
           const p = await nodePoint(page, c.node);
           await page.mouse.click(p.x, p.y);
           if (c.to) {
-            await page.waitForURL(c.to, { timeout: 5000 });
+            await page.waitForURL(c.to, { timeout: WAIT_MS });
             assert.equal(await page.title(), c.title);
             assert.equal(page.context().pages().length, windows, 'a window was opened');
           } else {

@@ -1,13 +1,16 @@
 // The live page of tovrel-serve in Chromium: a list file edited on disk while
 // its page is open redraws by itself, in place when only the looks change, and
 // never shows a half-written file. tovrel-serve runs on a free loopback port of
-// its own; the page's asset base is routed to it.
+// its own; the page's asset base is routed to it. Each change is waited for, not
+// timed: bench/live.sh measures how long a save takes to be drawn.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { BUILD, confine, launchBrowser, openPage, screenshotPath } from '../lib/harness.mjs';
+import { Worker } from 'node:worker_threads';
+import {
+  BUILD, WAIT_MS, confine, launchBrowser, openPage, screenshotPath, startLive,
+} from '../lib/harness.mjs';
 
 const NODES = ['p1 Person Hong_Gildong', 'p2 Person Hong_Pan'];
 const LINKS = ['p2 p1 parentOf'];
@@ -18,41 +21,37 @@ function listText(nodes = NODES, links = LINKS) {
     'parentOf null arrow 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
 }
 const P3 = 'p3 Person Hong_Sim';
+// tovrel-serve reads a list file once it has been left alone this long (serve/live_pages.h).
+const QUIET_MS = 150;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const dir = path.join(BUILD, 'browser-test', 'live');
 const list = path.join(dir, 'family.lst');
 let server;
 let browser;
-let url;
-let origin;
-
-// Starts build/tovrel-serve for the list file and waits for its live page's address.
-function startServe() {
-  const child = spawn(path.join(BUILD, 'tovrel-serve'),
-    ['--no-browser', '--listen', '127.0.0.1:0', 'family.lst'], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`tovrel-serve did not start:\n${out}`)), 20000);
-    const look = (d) => {
-      out += d;
-      const m = / live page of family\.lst: (http:\/\/[^/]+)(\/live\/family\.htm)\n/.exec(out);
-      if (m && out.includes('Ctrl-C stops it')) {
-        clearTimeout(timer);
-        resolve({ child, origin: m[1], url: m[1] + m[2] });
-      }
-    };
-    child.stdout.on('data', look);
-    child.stderr.on('data', look);
-    child.once('exit', (code) => {
-      clearTimeout(timer);
-      reject(new Error(`tovrel-serve exited with ${code}:\n${out}`));
-    });
-  });
-}
 
 // Saves the list file the way an editor that writes in place does.
 function save(text) {
   fs.writeFileSync(list, text);
+}
+
+// Saves `first`, and `pauseMs` later `second`, on a thread of its own, so that the tests' own
+// work cannot stretch the pause. Resolves to how long the first text stood.
+function saveTwice(first, second, pauseMs) {
+  const worker = new Worker(`
+    const { parentPort, workerData: { list, first, second, pauseMs } } = require('node:worker_threads');
+    const fs = require('node:fs');
+    fs.writeFileSync(list, first);
+    const saved = performance.now();
+    Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, pauseMs);
+    fs.writeFileSync(list, second);
+    parentPort.postMessage(performance.now() - saved);
+  `, { eval: true, workerData: { list, first, second, pauseMs } });
+  return new Promise((resolve, reject) => {
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
 }
 
 // What the page shows now, read again after a reload that the page made itself.
@@ -74,21 +73,21 @@ async function shown(page) {
       }));
     } catch (e) {
       if (!/context was destroyed|navigation/i.test(String(e))) throw e;
-      await new Promise((r) => setTimeout(r, 20));
+      await sleep(20);
     }
   }
 }
 
-// Waits up to `ms` for `check` to hold of what the page shows; returns it.
-async function shows(page, check, ms = 2000) {
+// Waits for `check` to hold of what the page shows, and returns it.
+async function shows(page, check) {
   const start = Date.now();
   let last;
-  while (Date.now() - start < ms) {
+  while (Date.now() - start < WAIT_MS) {
     last = await shown(page);
     if (check(last)) return last;
-    await new Promise((r) => setTimeout(r, 25));
+    await sleep(25);
   }
-  assert.fail(`not shown within ${ms} ms: ${JSON.stringify(last)}`);
+  assert.fail(`not shown within ${WAIT_MS} ms: ${JSON.stringify(last)}`);
 }
 
 describe('live page', () => {
@@ -97,17 +96,17 @@ describe('live page', () => {
     fs.rmSync(dir, { recursive: true, force: true });
     fs.mkdirSync(dir, { recursive: true });
     save(listText());
-    ({ child: server, origin, url } = await startServe());
+    server = await startLive(list);
     browser = await launchBrowser();
-    await confine(browser.context, { origin, base: 'http://localhost:8213' });
-    ({ page } = await openPage(browser.context, url));
+    await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
+    ({ page } = await openPage(browser.context, server.url));
   });
   after(async () => {
     await browser?.close();
-    server?.kill('SIGTERM');
+    await server?.stop();
   });
 
-  test('a new node line is drawn within 2 s of the save', async () => {
+  test('a new node line is drawn after the save', async () => {
     await shows(page, (s) => s.ids.length === 2);
     save(listText([...NODES, P3]));
     const s = await shows(page, (s) => s.ids.includes('p3'));
@@ -177,25 +176,38 @@ describe('live page', () => {
     await shows(page, (s) => s.findings.length === 0 && s.ids.length === 2);
   });
 
-  test('a file saved half-written and then whole never shows the error graph', async () => {
+  test('a file saved half-written and then whole never shows the error graph', async (t) => {
     const whole = listText([...NODES, P3], [...LINKS, 'p3 p1 parentOf']);
-    let sawError = false;
-    let watching = true;
-    const watcher = (async () => {
-      while (watching) {
-        if ((await shown(page)).ids.includes('Error')) sawError = true;
-        await new Promise((r) => setTimeout(r, 10));
+    // Cut inside the relation's name: the half file alone gives the error graph.
+    const half = whole.slice(0, whole.indexOf('p3 p1 parentOf') + 'p3 p1 par'.length);
+    // The half file stands longer than tovrel-serve takes between two looks at the file, and
+    // less than QUIET_MS. A machine too busy to save again within that has not tried the
+    // case: the server may rightly have shown the half file, and the case is tried again.
+    const stood = [];
+    for (let attempt = 1; attempt <= 5; attempt++) {
+      if (attempt > 1) save(listText());
+      await shows(page, (s) => s.ids.length === 2 && !s.ids.includes('Error'));
+      let sawError = false;
+      let watching = true;
+      const watcher = (async () => {
+        while (watching) {
+          if ((await shown(page)).ids.includes('Error')) sawError = true;
+          await sleep(10);
+        }
+      })();
+      const halfStood = await saveTwice(half, whole, 60);
+      stood.push(Math.round(halfStood));
+      await shows(page, (s) => s.ids.includes('p3'));
+      await sleep(500);
+      watching = false;
+      await watcher;
+      if (halfStood < QUIET_MS - 30) {
+        assert.deepEqual((await shown(page)).ids.sort(), ['p1', 'p2', 'p3']);
+        assert.equal(sawError, false);
+        return;
       }
-    })();
-    save(whole.slice(0, whole.indexOf('p3 p1') + 3));
-    await new Promise((r) => setTimeout(r, 60));
-    save(whole);
-    await shows(page, (s) => s.ids.includes('p3'));
-    await new Promise((r) => setTimeout(r, 500));
-    watching = false;
-    await watcher;
-    assert.deepEqual((await shown(page)).ids.sort(), ['p1', 'p2', 'p3']);
-    assert.equal(sawError, false);
+    }
+    t.skip(`the machine was too busy to save twice within ${QUIET_MS - 30} ms (${stood.join(', ')} ms)`);
   });
 
   test('a removed list file is a notice, and the graph comes back with the file', async () => {

@@ -11,8 +11,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  BUILD, FIXTURES, ROOT, assertCleanLog, assetBase, confine, drawnPixels, freeze, launchBrowser,
-  openPage, prepareTree,
+  BUILD, FIXTURES, ROOT, WAIT_MS, assertCleanLog, assetBase, confine, drawnPixels, freeze,
+  launchBrowser, openPage, prepareTree,
 } from '../lib/harness.mjs';
 
 const ORIGIN = 'http://localhost:8213';
@@ -89,7 +89,7 @@ async function openServed(address, context = browser.context) {
   await freeze(page);
   await page.waitForFunction(() => Object.values(network.body.nodes)
     .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete && n.imageObj.image.naturalWidth > 0),
-  null, { timeout: 5000 });
+  null, { timeout: WAIT_MS });
   assert.ok(await drawnPixels(page) > 1000, 'the canvas stays blank');
   const assets = ['vis.js', 'vis.css', 'vis-network.min.css', 'img/network/zoomExtends.png', 'img/network/upArrow.png'];
   for (const asset of assets) {

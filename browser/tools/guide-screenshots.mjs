@@ -6,11 +6,11 @@
 // The outputs are
 // committed; run this again when the example or the page changes:
 //   node browser/tools/guide-screenshots.mjs
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  BUILD, EXAMPLES, ROOT, assetBase, confine, freeze, launchBrowser, openPage, prepareTree, startServer,
+  EXAMPLES, ROOT, WAIT_MS, assetBase, confine, freeze, launchBrowser, openPage, prepareTree,
+  startLive, startServer,
 } from '../lib/harness.mjs';
 
 const example = path.join(EXAMPLES, 'family-ko.lst');
@@ -42,7 +42,7 @@ try {
     const { page } = await openPage(browser.context, server.origin + tree.url('tovrel2', shot.list));
     await freeze(page);
     await page.waitForFunction(() => Object.values(network.body.nodes)
-      .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: 5000 });
+      .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete), null, { timeout: WAIT_MS });
     const out = path.join(ROOT, shot.out);
     await page.screenshot({ path: out });
     console.log(`${shot.out}: ${fs.statSync(out).size} bytes`);
@@ -56,20 +56,7 @@ try {
 // The live page of the copy with the mistakes, served by tovrel-serve from the folder it is in.
 const folder = path.dirname(tree.file('tovrel2', 'family-ko-mistakes.lst'));
 if (!fs.existsSync(path.join(folder, 'family-ko-mistakes.lst'))) throw new Error(`no list file in ${folder}`);
-const serve = spawn(path.join(BUILD, 'tovrel-serve'),
-  ['--no-browser', '--listen', '127.0.0.1:0', 'family-ko-mistakes.lst'], { cwd: folder, stdio: ['ignore', 'pipe', 'inherit'] });
-const live = await new Promise((resolve, reject) => {
-  let out = '';
-  const timer = setTimeout(() => reject(new Error(`tovrel-serve did not start:\n${out}`)), 20000);
-  serve.stdout.on('data', (d) => {
-    out += d;
-    const m = / live page of family-ko-mistakes\.lst: (http:\/\/[^/]+)(\/live\/\S+)\n/.exec(out);
-    if (m && out.includes('stops it')) {
-      clearTimeout(timer);
-      resolve({ origin: m[1], url: m[1] + m[2] });
-    }
-  });
-});
+const live = await startLive(path.join(folder, 'family-ko-mistakes.lst'));
 const liveBrowser = await launchBrowser();
 try {
   await confine(liveBrowser.context, { origin: live.origin, base: 'http://localhost:8213' });
@@ -81,5 +68,5 @@ try {
   console.log(`docs/ko-live-findings.png: ${fs.statSync(out).size} bytes`);
 } finally {
   await liveBrowser.close();
-  serve.kill('SIGTERM');
+  await live.stop();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Converts large and odd list files with a Release build's tovrel2 and checks the pages and
-# that the time grows linearly (see large_inputs.py).
+# Converts large and odd list files with a Release build's tovrel2, checks the pages and
+# prints how the time grows with the size (see large_inputs.py).
 #
 #   tests/large/run.sh [BUILD_DIR] [--full]     (default build/; --full for the full sizes,
 #                                               a 200 MB list file the largest)

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import {
-  assertCleanLog, assetBase, confine, freeze, launchBrowser, openPage, screenshotPath,
+  WAIT_MS, assertCleanLog, assetBase, confine, freeze, launchBrowser, openPage, screenshotPath,
 } from '../../browser/lib/harness.mjs';
 
 const [pageFile, origin] = process.argv.slice(2);
@@ -24,7 +24,7 @@ try {
   await freeze(page);
   await page.waitForFunction(() => Object.values(network.body.nodes)
     .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete && n.imageObj.image.naturalWidth > 0),
-  null, { timeout: 5000 });
+  null, { timeout: WAIT_MS });
   // Pictures from disk taint the canvas, so that its pixels cannot be read back: the canvas
   // as drawn is compared with the canvas of the network emptied instead.
   const canvas = page.locator('#mynetwork canvas');

@@ -1,28 +1,8 @@
 # shellcheck shell=bash disable=SC2154  # $root comes from the script that sources this
-# Shared by tests/nginx/run.sh and bench/serve.sh: lays out the asset tree from its sources
-# and runs Debian's nginx with deploy/nginx/tovrel-assets.conf on a loopback port, in the
-# foreground, with its pid file, logs and temporary files in a folder of its own. Source it
-# with $root set to the repository.
-
-# Copies the asset tree that the pages load into $1: vis.js 4.21.0's files from
-# browser/node_modules (scripts/setup-browser.sh installs them) and the preview picture.
-assemble_assets() {
-  local dest=$1 vis=$root/browser/node_modules/vis
-  [ "$(node -p "require('$vis/package.json').version" 2>/dev/null)" = 4.21.0 ] || {
-    echo "no vis 4.21.0 in $vis: run scripts/setup-browser.sh" >&2
-    return 1
-  }
-  mkdir -p "$dest/dist/img/network" "$dest/img"
-  cp "$vis/dist/vis.js" "$vis/dist/vis.css" "$vis/dist/vis-network.min.css" "$dest/dist/"
-  cp "$vis"/dist/img/network/* "$dest/dist/img/network/"
-  cp "$root/assets/tovrel.jpg" "$dest/img/"
-}
-
-# A loopback port that is free now.
-free_port() {
-  node -e "const s = require('net').createServer().listen(0, '127.0.0.1', () => {
-    console.log(s.address().port); s.close(); })"
-}
+# Shared by tests/nginx/run.sh and bench/serve.sh: runs Debian's nginx with
+# deploy/nginx/tovrel-assets.conf on a loopback port, in the foreground, with its pid file,
+# logs and temporary files in a folder of its own. Source it after tests/support/lib.sh, with
+# $root set to the repository.
 
 # Writes $1/nginx.conf: the http settings of Debian's /etc/nginx/nginx.conf around the site
 # file as committed, with only its listen lines (one on 127.0.0.1:$2) and its asset folder
@@ -70,16 +50,15 @@ start_nginx() {
   /usr/sbin/nginx -p "$dir" -e "$dir/error.log" -c "$dir/nginx.conf" -g 'daemon off;' \
     </dev/null >>"$dir/error.log" 2>&1 &
   nginx_pid=$!
-  local tries=0
-  until curl -s -o /dev/null "http://127.0.0.1:$port/"; do
-    if ! kill -0 "$nginx_pid" 2>/dev/null || [ $((tries += 1)) -gt 100 ]; then
-      echo "nginx did not start on 127.0.0.1:$port:" >&2
-      cat "$dir/error.log" >&2
-      stop_nginx
-      return 1
-    fi
-    sleep 0.1
-  done
+  answers() { curl -s -o /dev/null "http://127.0.0.1:$port/"; }
+  answers_or_ended() { answers || ! kill -0 "$nginx_pid" 2>/dev/null; }
+  wait_for answers_or_ended || true
+  if ! answers; then
+    echo "nginx did not start on 127.0.0.1:$port:" >&2
+    cat "$dir/error.log" >&2
+    stop_nginx
+    return 1
+  fi
 }
 
 # Stops the nginx that start_nginx started, by its pid.

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The organisation's asset server: Debian's nginx with deploy/nginx/tovrel-assets.conf on a
-# free loopback port, serving an asset tree laid out here from its sources. Every asset must
-# come back byte for byte with its type, HEAD must send no body, other methods get 405, and
-# nothing outside the tree is served; then a page converted by a tovrel2 built for that
-# server (in build-nginx/) must draw in Chromium with everything loaded from it.
-# Ends with "N passed, M failed"; exit status 1 when any check failed.
+# free loopback port, serving the asset tree of a build for that server (in build-nginx/),
+# copied by the build's list of it. Every asset must come back byte for byte with its type,
+# HEAD must send no body, other methods get 405, and nothing outside the tree is served; then
+# a page converted by that build's tovrel2 must draw in Chromium with everything loaded from
+# it. Ends with "nginx: N passed, M failed"; exit status 1 when any check failed.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 
 scripts/install-missing.sh nginx curl
 scripts/setup-browser.sh
+. tests/support/lib.sh
 . tests/nginx/lib.sh
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovrel-nginx.XXXXXX")
@@ -19,31 +20,28 @@ chmod 755 "$work"
 trap 'stop_nginx; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 
-assemble_assets "$work/assets"
-# A file beside the tree, and a link to it inside the tree: neither may be served.
-echo 'not an asset' >"$work/secret.txt"
-ln -s ../../secret.txt "$work/assets/dist/secret.txt"
-
+# nginx holds its port from the start; the build for its address fills the tree after.
+mkdir "$work/assets"
+chmod 755 "$work/assets"
 port=$(free_port)
 origin=http://127.0.0.1:$port
 write_nginx_conf "$work/nginx" "$port" "$work/assets" 1 on
 start_nginx "$work/nginx" "$port"
 echo "nginx $(/usr/sbin/nginx -v 2>&1 | sed 's|.*/||') on $origin, serving $work/assets"
 
-passed=0 failed=0
-# check NAME COMMAND...: runs a check, which prints why it failed.
-check() {
-  local name=$1 out
-  shift
-  if out=$("$@" 2>&1); then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $name"
-    printf '%s\n' "$out" | sed 's/^/    /'
-  fi
-}
+build_log=$work/build.log
+if ! { nice cmake -S . -B build-nginx -G Ninja -DTOVREL_BUILD_TESTS=OFF \
+  -DTOVREL_ASSET_BASE="$origin" && nice cmake --build build-nginx --target tovrel2 tovrel_assets; } \
+  >"$build_log" 2>&1; then
+  cat "$build_log"
+  echo "nginx: the build for $origin failed"
+  exit 1
+fi
+copy_asset_tree build-nginx "$work/assets"
+chmod -R a+rX "$work/assets"
+# A file beside the tree, and a link to it inside the tree: neither may be served.
+echo 'not an asset' >"$work/secret.txt"
+ln -s ../../secret.txt "$work/assets/dist/secret.txt"
 
 # Sends the raw requests given as arguments on one connection (the last one closes it)
 # and prints the whole reply.
@@ -55,7 +53,7 @@ raw() {
     [ "$i" -lt $# ] || close=$'Connection: close\r\n'
     printf '%s HTTP/1.1\r\nHost: 127.0.0.1\r\n%s\r\n' "${!i}" "$close" >&3
   done
-  timeout 5 cat <&3
+  timeout "$WAIT_SECONDS" cat <&3
   exec 3<&-
 }
 
@@ -65,6 +63,7 @@ content_type() {
   *.css) echo 'text/css; charset=utf-8' ;;
   *.png) echo image/png ;;
   *.jpg) echo image/jpeg ;;
+  *) echo application/octet-stream ;;
   esac
 }
 
@@ -117,14 +116,14 @@ not_served() {
 
 echo "== The asset tree"
 while IFS= read -r file; do
-  check "GET ${file#"$work/assets/"}" asset_served "$file"
-done < <(find "$work/assets" -type f | sort)
-check 'HEAD sends no body' head_without_body
+  check -n "GET $file" asset_served "$work/assets/$file"
+done < <(asset_files build-nginx)
+check -n 'HEAD sends no body' head_without_body
 for method in POST PUT DELETE PATCH OPTIONS PROPFIND; do
-  check "$method is refused" refused "$method"
+  check -n "$method is refused" refused "$method"
 done
 while read -r path status; do
-  check "$path gives $status" not_served "$path" "$status"
+  check -n "$path gives $status" not_served "$path" "$status"
 done <<'PATHS'
 / 404
 /secret.txt 404
@@ -147,17 +146,9 @@ done <<'PATHS'
 PATHS
 
 echo "== A page drawn through it"
-build_log=$work/build.log
-if nice cmake -S . -B build-nginx -G Ninja -DTOVREL_BUILD_TESTS=OFF -DTOVREL_ASSET_BASE="$origin" \
-  >"$build_log" 2>&1 && nice cmake --build build-nginx --target tovrel2 >>"$build_log" 2>&1; then
-  cp -r examples "$work/pages"
-  (cd "$work/pages" && "$root/build-nginx/tovrel2" showcase.lst)
-  check 'Chromium draws showcase.htm from disk, loading everything from nginx' \
-    node tests/nginx/draw.mjs "$work/pages/showcase.htm" "$origin"
-else
-  cat "$build_log"
-  check 'tovrel2 builds for the asset base' false
-fi
+cp -r examples "$work/pages"
+(cd "$work/pages" && "$root/build-nginx/tovrel2" showcase.lst)
+check -n 'Chromium draws showcase.htm from disk, loading everything from nginx' \
+  node tests/nginx/draw.mjs "$work/pages/showcase.htm" "$origin"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done nginx

@@ -4,7 +4,7 @@
 #
 #   tests/reference/compare.sh [COUNT [SEED]]
 #
-# COUNT list files (default 500) are made under build/reference/lists; each is converted
+# COUNT list files (default 500) are made under BIN/reference/lists; each is converted
 # by both programs and by the reference for both editions, and the pages are compared
 # byte for byte; the findings with their lines that tovrel-serve --check prints, and its
 # exit status, are compared with the reference's reading (edition "f" in the report).  For
@@ -14,6 +14,7 @@
 # comparison per list file and edition, and one of the findings); the exit status is 1 when
 # anything failed.
 #
+# SEED may also come from TOVREL_REFERENCE_SEED (default 1).
 # BIN (default build) is the directory holding the programs; JOBS (default 2) the number
 # of list files converted at the same time; SHOW (default 5) how many failures to show;
 # REF another reference converter (to try the comparison itself on a deliberately wrong one).
@@ -21,20 +22,20 @@
 set -u
 cd "$(dirname "$0")/../.." || exit 2
 COUNT=${1:-500}
-SEED=${2:-1}
+SEED=${2:-${TOVREL_REFERENCE_SEED:-1}}
 BIN=${BIN:-build}
 JOBS=${JOBS:-2}
 SHOW=${SHOW:-5}
-OUT=build/reference
 REF=${REF:-tests/reference/reference.py}
 
 for ed in 1 2; do
   if [ ! -x "$BIN/tovrel$ed" ]; then
-    echo "missing $BIN/tovrel$ed: build first" \
-      "(cmake -S . -B build -G Ninja && cmake --build build)" >&2
+    echo "missing $BIN/tovrel$ed: build first (scripts/build.sh)" >&2
     exit 2
   fi
 done
+BIN=$(cd "$BIN" && pwd)
+OUT=$BIN/reference
 
 rm -rf "$OUT"
 mkdir -p "$OUT/lists" "$OUT/work"
@@ -129,8 +130,7 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 # No argument: nothing is read or written, nothing printed, exit status 0.
 noarg=$(mktemp -d "$OUT/noarg.XXXXXX")
 for ed in 1 2; do
-  top=$(pwd)
-  (cd "$noarg" && "$top/$BIN/tovrel$ed" > ../noarg.out 2>&1)
+  (cd "$noarg" && "$BIN/tovrel$ed" > ../noarg.out 2>&1)
   rc=$?
   if [ "$rc" -eq 0 ] && [ ! -s "$OUT/noarg.out" ] && [ -z "$(ls -A "$noarg")" ]; then
     echo "pass noarg $ed"

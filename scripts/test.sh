@@ -23,7 +23,7 @@ release_build() {
 # Each label of the build must be a stage here, or its tests would run in no stage.
 every_label_is_a_stage() {
   local label
-  for label in $(ctest --preset release-all --print-labels | sed -n 's/^  //p'); do
+  for label in $(ctest --preset release --print-labels | sed -n 's/^  //p'); do
     if [ -z "${labels[$label]:-}" ]; then
       echo "test.sh: the CTest label '$label' is no stage of scripts/test.sh" >&2
       return 1
@@ -36,7 +36,7 @@ every_label_is_a_stage() {
 label_tests() {
   release_build
   every_label_is_a_stage
-  ctest --preset release-all -L "^$1\$" --no-tests=error "${@:2}"
+  ctest --preset release -L "^$1\$" --no-tests=error "${@:2}"
 }
 
 # The same tests as the stage unit under AddressSanitizer and UBSan, as nobody too.
@@ -110,7 +110,7 @@ if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
     printf '  %-12s %s\n' "$name${labels[$name]:+ *}" "${descriptions[$name]}"
   done
   echo "* a CTest label of the Release build: once it is built (scripts/build.sh), also"
-  echo "  ctest --preset release-all -L STAGE; ctest --preset release runs the label unit."
+  echo "  ctest --preset release -L STAGE; ctest --preset release alone runs every label."
   exit 0
 fi
 selected=("$@")

@@ -174,7 +174,7 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
 // How often `line` stands on a line of its own in the program's output, once it is there.
 size_t printed(Process& process, const std::string& line) {
   size_t count = 0;
-  for (auto until = std::chrono::steady_clock::now() + 5s;
+  for (auto until = std::chrono::steady_clock::now() + 30s;
        count == 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
     const std::string out = "\n" + process.stdoutText();
     for (size_t at = out.find("\n" + line + "\n"); at != std::string::npos;

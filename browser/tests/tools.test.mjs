@@ -273,6 +273,7 @@ describe('live page tools', () => {
       Math.hypot(after.position.x - before.position.x, after.position.y - before.position.y) < 1e-3,
       JSON.stringify({ before, after }));
     assert.match(await page.textContent('#tovrel-live-message'), /^Saved tools\.png$/);
+    await page.screenshot({ path: screenshotPath('live-save') });
   });
 
   test('a picture of another site is left out of the saved picture, and said so', async () => {

@@ -20,7 +20,10 @@ void* allocateLarge(size_t bytes);
 // Gives back what allocateLarge(bytes) returned; `bytes` must be the same.
 void freeLarge(void* data, size_t bytes) noexcept;
 
-// The allocator of a std::vector that holds a large array.
+// The allocator of a std::vector that holds a large array. Elements made without a value
+// are default-initialized, so that a vector of bytes can be resized to be read into without
+// first being written with zeros: a char is left as the memory holds it, zero when fresh
+// from allocateLarge.
 template <typename T>
 struct LargeAllocator {
   using value_type = T;
@@ -36,6 +39,15 @@ struct LargeAllocator {
     return static_cast<T*>(data);
   }
   void deallocate(T* data, size_t count) noexcept { freeLarge(data, count * sizeof(T)); }
+
+  template <typename U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
 
   template <typename U>
   bool operator==(const LargeAllocator<U>&) const noexcept {

@@ -16,10 +16,10 @@ struct Named {
   std::vector<size_t> count;
 };
 
-template <typename Entry>
-Named<Entry> byName(const GraphModel& model, const std::vector<Entry>& entries) {
-  Named<Entry> named;
-  for (const Entry& entry : entries) {
+template <typename Entries>
+auto byName(const GraphModel& model, const Entries& entries) {
+  Named<typename Entries::value_type> named;
+  for (const auto& entry : entries) {
     if (named.index.try_emplace(model.text(entry.name), named.first.size()).second) {
       named.first.push_back(&entry);
     }

@@ -34,28 +34,30 @@ class ChangeStampTest : public ::testing::Test {
 TEST_F(ChangeStampTest, SavesThatKeepSizeAndTimeStillChangeTheStamp) {
   const struct {
     const char* name;
-    void (*save)(const fs::path& dir, const fs::path& file);
+    void (*save)(const fs::path& dir, const fs::path& file, fs::file_time_type time);
   } kSaves[] = {
       {"same size, time put back",
-       [](const fs::path&, const fs::path& file) {
-         const fs::file_time_type before = fs::last_write_time(file);
+       [](const fs::path&, const fs::path& file, fs::file_time_type time) {
          writeText(file, "#NODE\na A c\n");
-         fs::last_write_time(file, before);
+         fs::last_write_time(file, time);
        }},
       {"renamed into place, time put back",
-       [](const fs::path& dir, const fs::path& file) {
-         const fs::file_time_type before = fs::last_write_time(file);
+       [](const fs::path& dir, const fs::path& file, fs::file_time_type time) {
          writeText(dir / "new.tmp", "#NODE\na A c\n");
-         fs::last_write_time(dir / "new.tmp", before);
+         fs::last_write_time(dir / "new.tmp", time);
          fs::rename(dir / "new.tmp", file);
        }},
   };
   for (const auto& save : kSaves) {
+    // A whole second, which every file system and library keeps exactly.
+    const fs::file_time_type time =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(file_) - 1h);
+    fs::last_write_time(file_, time);
     const ChangeStamp before = changeStampOf(file_);
     ASSERT_TRUE(before.present);
     // Status-change times may be as coarse as the system's tick.
     std::this_thread::sleep_for(50ms);
-    save.save(dir_, file_);
+    save.save(dir_, file_, time);
     const ChangeStamp after = changeStampOf(file_);
     EXPECT_EQ(after.size, before.size) << save.name;
     EXPECT_EQ(after.modified, before.modified) << save.name;

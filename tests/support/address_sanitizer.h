@@ -1,22 +1,24 @@
 #ifndef TOVREL_TESTS_SUPPORT_ADDRESS_SANITIZER_H_
 #define TOVREL_TESTS_SUPPORT_ADDRESS_SANITIZER_H_
 
-namespace tovrel {
-
-// True in a build under AddressSanitizer, which reserves far more address space than a memory
-// limit leaves and holds freed memory back: tests of memory limits and of memory held skip
-// themselves there, where its own leak check stands in for them.
+// TOVREL_UNDER_ADDRESS_SANITIZER is 1 in a build under AddressSanitizer, which reserves far
+// more address space than a memory limit leaves and holds freed memory back: tests of memory
+// limits and of memory held leave themselves out there, where its own leak check stands in
+// for them.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kUnderAddressSanitizer = true;
+#define TOVREL_UNDER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kUnderAddressSanitizer = true;
-#else
-inline constexpr bool kUnderAddressSanitizer = false;
+#define TOVREL_UNDER_ADDRESS_SANITIZER 1
 #endif
-#else
-inline constexpr bool kUnderAddressSanitizer = false;
 #endif
+#ifndef TOVREL_UNDER_ADDRESS_SANITIZER
+#define TOVREL_UNDER_ADDRESS_SANITIZER 0
+#endif
+
+namespace tovrel {
+
+inline constexpr bool kUnderAddressSanitizer = TOVREL_UNDER_ADDRESS_SANITIZER;
 
 }  // namespace tovrel
 

@@ -8,7 +8,9 @@
 #include "driver/display_network.h"
 #include "driver/file_system.h"
 #include "driver/page_path.h"
+#include "listfile/utf8.h"
 #include "serve/findings_report.h"
+#include "serve/json_string.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
@@ -86,6 +88,15 @@ void printFindings(const LivePages& live, LivePage& page,
   page.printed = std::move(lines);
 }
 
+// The list file's name, from which the page names what it saves ("family.lst": family.png).
+std::string listNameJson(const LivePage& page) {
+  const std::u8string name = pathFromUtf8(page.listPath).filename().u8string();
+  std::string json;
+  appendJsonString(
+      toValidUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())), json);
+  return json;
+}
+
 void watch(LivePages& live) {
   std::unique_lock<std::mutex> lock(live.stopMutex);
   while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
@@ -108,51 +119,6 @@ void watch(LivePages& live) {
 }
 
 }  // namespace
-
-bool isListFile(const std::string& argument) {
-  std::error_code error;
-  return fs::is_regular_file(pathFromUtf8(argument), error);
-}
-
-namespace {
-
-bool hasListExtension(const fs::path& path) {
-  std::u8string extension = path.extension().u8string();
-  for (char8_t& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char8_t>(c - 'A' + 'a');
-  }
-  return extension == u8".lst";
-}
-
-}  // namespace
-
-std::string listFileFault(const std::string& argument) {
-  const fs::path path = pathFromUtf8(argument);
-  if (!hasListExtension(path)) return "";
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  std::string shown = argument;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  if (error) return "cannot read list file: '" + shown + "': " + error.message();
-  if (fs::is_directory(status)) return "";
-  return "cannot read list file: '" + shown + "': not a regular file";
-}
-
-std::vector<std::string> listFilesIn(const std::string& folderArgument) {
-  std::vector<std::string> lists;
-  std::error_code error;
-  for (fs::directory_iterator it(pathFromUtf8(folderArgument), error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code kind;
-    if (!hasListExtension(it->path()) || !it->is_regular_file(kind)) continue;
-    const std::u8string path = (pathFromUtf8(folderArgument) / it->path().filename()).u8string();
-    lists.emplace_back(path.begin(), path.end());
-  }
-  std::sort(lists.begin(), lists.end());
-  return lists;
-}
 
 void addLivePage(LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
@@ -182,22 +148,23 @@ void refreshLivePage(LivePages& live, LivePage& page) {
     }
   }
   if (render.drawn) printFindings(live, page, render.findings);
-  const std::string findings = findingsJson(render.findings);
+  LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
   std::vector<LiveWaiter> waiters;
   std::shared_ptr<const std::string> event;
   {
     std::lock_guard<std::mutex> lock(page.mutex);
-    const std::string body = render.drawn ? findings + "\n" + render.section : render.notice;
+    const std::string body =
+        render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
     const std::string kind = render.drawn ? " graph\n" : " missing\n";
     // A save that changes nothing in the page (the same text again, a touch) is no change.
     if (page.event && page.drawn == render.drawn &&
         std::string_view(*page.event).substr(page.event->find('\n') + 1) == body) {
       return;
     }
-    ++page.version;
+    state.version = ++page.version;
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
-        render.drawn ? withLiveScript(render.page, page.version, findings) : placeholderPage());
+        render.drawn ? withLiveScript(render.page, state) : placeholderPage());
     event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
     page.event = event;
     waiters.swap(page.waiters);
@@ -233,9 +200,9 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
                            Responder responder) {
   const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    if (page->folder.empty()) continue;
-    std::optional<PublishedFile> file =
-        openPublishedFile(cache, page->folder, fileUnder(page->folder, rest));
+    const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
+    if (page->folder.empty() || !path) continue;
+    std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
     if (!file) continue;
     return respond(responder, publishedFileReply(std::move(*file), rest.back(), request));
   }

@@ -457,13 +457,25 @@ TEST_F(ServeTest, MissingAssetsAreOneLineAndStatus1) {
 
 TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {
   writeFile(site_ / "family.lst", "#NODE\n");
+  const std::string list = (site_ / "family.lst").string(),
+                    page = (site_ / "maps" / "family.htm").string(),
+                    missing = (site_ / "missing").string(), kNoSuch = "No such file or directory";
   const struct {
     std::vector<std::string> arguments;
     std::string line;
   } kFaults[] = {
-      {{"--listen", "127.0.0.1:0", (site_ / "missing").string()},
-       "cannot read folder: '" + (site_ / "missing").string() + "': No such file or directory"},
+      {{"--listen", "127.0.0.1:0", missing}, "cannot find: '" + missing + "': " + kNoSuch},
       {{"--listen", "127.0.0.1:0", "/dev/null"}, "not a list file or a folder: '/dev/null'"},
+      // A page is no list file, and a path that is not there is told whatever comes with it.
+      {{"--no-browser", "--listen", "127.0.0.1:0", page},
+       "not a list file or a folder: '" + page + "'"},
+      {{"--no-browser", "--listen", "127.0.0.1:0", list, missing + ".htm"},
+       "cannot find: '" + missing + ".htm': " + kNoSuch},
+      {{"--check", missing, list}, "cannot find: '" + missing + "': " + kNoSuch},
+      {{"--check", list, missing + "/"}, "cannot find: '" + missing + "/': " + kNoSuch},
+      {{"--check", list, ""}, "cannot find: '': " + kNoSuch},
+      {{"--check", list, missing + ".lst"},
+       "cannot read list file: '" + missing + ".lst': " + kNoSuch},
       {{"--listen", "0.0.0.0:8213"},
        "--listen will not listen on 0.0.0.0:8213: tovrel-serve serves this machine only "
        "(localhost, 127.0.0.1 or [::1]); a server for other people is set up with nginx, see "

@@ -197,7 +197,9 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   if (host != head.end() && !isLocalHost(view(host->value()))) {
     return sendReply(connection, statusReply(http::status::forbidden));
   }
-  std::optional<std::vector<std::string>> segments = requestSegments(view(head.target()));
+  // What each segment may hold is the route's to say: a file's name is checked, a live
+  // page's is only looked up.
+  std::optional<std::vector<std::string>> segments = decodedSegments(view(head.target()));
   if (!segments) return sendReply(connection, statusReply(http::status::not_found));
 
   Request request;

@@ -109,51 +109,6 @@ void watch(LivePages& live) {
 
 }  // namespace
 
-bool isListFile(const std::string& argument) {
-  std::error_code error;
-  return fs::is_regular_file(pathFromUtf8(argument), error);
-}
-
-namespace {
-
-bool hasListExtension(const fs::path& path) {
-  std::u8string extension = path.extension().u8string();
-  for (char8_t& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char8_t>(c - 'A' + 'a');
-  }
-  return extension == u8".lst";
-}
-
-}  // namespace
-
-std::string listFileFault(const std::string& argument) {
-  const fs::path path = pathFromUtf8(argument);
-  if (!hasListExtension(path)) return "";
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  std::string shown = argument;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  if (error) return "cannot read list file: '" + shown + "': " + error.message();
-  if (fs::is_directory(status)) return "";
-  return "cannot read list file: '" + shown + "': not a regular file";
-}
-
-std::vector<std::string> listFilesIn(const std::string& folderArgument) {
-  std::vector<std::string> lists;
-  std::error_code error;
-  for (fs::directory_iterator it(pathFromUtf8(folderArgument), error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code kind;
-    if (!hasListExtension(it->path()) || !it->is_regular_file(kind)) continue;
-    const std::u8string path = (pathFromUtf8(folderArgument) / it->path().filename()).u8string();
-    lists.emplace_back(path.begin(), path.end());
-  }
-  std::sort(lists.begin(), lists.end());
-  return lists;
-}
-
 void addLivePage(LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
   page->listPath = listPath;
@@ -233,9 +188,9 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
                            Responder responder) {
   const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    if (page->folder.empty()) continue;
-    std::optional<PublishedFile> file =
-        openPublishedFile(cache, page->folder, fileUnder(page->folder, rest));
+    const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
+    if (page->folder.empty() || !path) continue;
+    std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
     if (!file) continue;
     return respond(responder, publishedFileReply(std::move(*file), rest.back(), request));
   }

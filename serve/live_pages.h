@@ -72,18 +72,6 @@ struct LivePages {
   bool stopping = false;
 };
 
-// True when the command-line argument names a regular file, which is taken for a list file.
-bool isListFile(const std::string& argument);
-
-// Why a command-line argument ending in ".lst" (in any case) names no list file, in one
-// line: "cannot read list file: 'family.lst': No such file or directory"; empty for another
-// argument, which is taken for a folder.
-std::string listFileFault(const std::string& argument);
-
-// The list files (*.lst) in the folder that a command-line argument names, in name order;
-// none when it cannot be read.
-std::vector<std::string> listFilesIn(const std::string& folderArgument);
-
 // Adds the live page of `listPath`, named after the list file ("family.lst": "family.htm",
 // then "family-2.htm").
 void addLivePage(LivePages& live, const std::string& listPath);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "serve/arguments.h"
 #include "serve/asset_tree.h"
 #include "serve/file_cache.h"
 #include "serve/findings_report.h"
@@ -55,6 +56,12 @@ std::string shown(std::string_view text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
   return out;
+}
+
+// "cannot find: 'x.htm': No such file or directory".
+std::string faultLine(const Status& status) {
+  std::string line = status.what + ": '" + shown(status.path) + "'";
+  return status.reason.empty() ? line : line + ": " + status.reason;
 }
 
 std::string utf8(const std::filesystem::path& path) {
@@ -126,20 +133,13 @@ std::optional<Listening> assetBaseListening(std::string& why) {
   return std::nullopt;
 }
 
-// The folders of the command line, each named by its last part, with a number for a name
-// seen before ("maps", "maps-2").
+// The folders of the command line (sorted by sortArgument), each named by its last part, with a
+// number for a name seen before ("maps", "maps-2").
 std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& arguments) {
   std::vector<PublishedFolder> folders;
   for (const std::string& argument : arguments) {
     const std::filesystem::path given(std::u8string(argument.begin(), argument.end()));
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(given, error);
-    if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
-    if (!std::filesystem::is_directory(status)) {
-      throw Fault{"not a list file or a folder: '" + shown(argument) + "'"};
-    }
-    std::filesystem::directory_iterator readable(given, error);
-    if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
     PublishedFolder folder;
     folder.root = std::filesystem::canonical(given, error);
     if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
@@ -186,8 +186,9 @@ void printBanner(const Server& server, const Listening& listening,
     }
   }
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    printLine(stdout, "  live page of " + page->listPath + ": " + origin + "/live/" +
-                          urlEncoded(page->name));
+    const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
+    printLine(stdout, "  live page of " + shown(page->listPath) + readAs + ": " + origin +
+                          "/live/" + urlEncoded(page->name));
   }
   printLine(stdout, "  every page served: " + origin + "/");
   if (origin != TOVREL_ASSET_BASE) {
@@ -271,11 +272,13 @@ int serve(const std::vector<std::string>& arguments) {
       check = true;
     } else if (options && argument.starts_with("-") && argument.size() > 1) {
       throw Fault{"unknown option '" + shown(argument) + "' (see tovrel-serve --help)"};
-    } else if (isListFile(argument)) {
-      addLivePage(live, argument);
-    } else if (std::string why = listFileFault(argument); !why.empty()) {
-      throw Fault{why};
     } else {
+      const SortedArgument sorted = sortArgument(argument);
+      if (!sorted.status.ok()) throw Fault{faultLine(sorted.status)};
+      if (sorted.kind == ArgumentKind::kListFile) {
+        addLivePage(live, argument);
+        continue;
+      }
       folderArguments.push_back(argument);
       for (const std::string& list : listFilesIn(argument)) addLivePage(live, list);
     }

@@ -383,13 +383,16 @@ export async function dataSets(page) {
 // nodes hold still under the mouse. The end of the iterations is waited for:
 // "stabilized" also comes of the running simulation that stabilize() stops
 // first, and vis starts the simulation again after the iterations unless the
-// nodes came to rest, hence the stop one turn later.
+// nodes came to rest, hence the stop one turn later. vis draws nothing during the
+// iterations, and finds the node under the mouse by the boxes of the last drawing: the
+// network is drawn once more before the nodes are looked for.
 export async function freeze(page) {
   await page.evaluate(() => new Promise((resolve) => {
     network.once('stabilizationIterationsDone', () => setTimeout(() => {
       network.stopSimulation();
       network.fit();
-      resolve();
+      network.once('afterDrawing', () => resolve());
+      network.redraw();
     }, 0));
     network.stabilize(300);
   }));

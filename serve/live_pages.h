@@ -85,7 +85,8 @@ void stopLivePages(LivePages& live);
 void refreshLivePage(LivePages& live, LivePage& page);
 
 // The route of /live/: the pages, and "<page>.events?since=N", answered with
-// "<version> graph\n<findings JSON>\n<graph section>", "<version> missing\n<notice>", or
+// "<version> graph\n<findings JSON>\n<legend JSON>\n<graph section>",
+// "<version> missing\n<notice>", or
 // after `hold` with
 // "<version> same\n". Any other path is a file beside a list file (the pictures and pages
 // that a page names by relative addresses), from the folder of the first that has it.

@@ -237,12 +237,14 @@ describe('live page tools', () => {
         const ctx = c.getContext('2d');
         ctx.drawImage(img, 0, 0);
         const d = ctx.getImageData(0, 0, c.width, c.height).data;
-        let n = 0, transparent = 0;
+        let n = 0, transparent = 0, green = 0;
         for (let i = 0; i < d.length; i += 4) {
           if (d[i + 3] < 255) transparent++;
           else if (d[i] < 240 || d[i + 1] < 240 || d[i + 2] < 240) n++;
+          // The border of the class Place, "green".
+          if (d[i] < 60 && d[i + 1] > 100 && d[i + 1] < 160 && d[i + 2] < 60) green++;
         }
-        resolve({ inked: n, transparent });
+        resolve({ inked: n, transparent, green });
       };
       img.src = 'data:image/png;base64,' + data;
     }), bytes.toString('base64'));
@@ -274,6 +276,13 @@ describe('live page tools', () => {
       JSON.stringify({ before, after }));
     assert.match(await page.textContent('#tovrel-live-message'), /^Saved tools\.png$/);
     await page.screenshot({ path: screenshotPath('live-save') });
+    // What the legend hides is left out: the class Place, with its green borders.
+    assert.ok(picture.green > 50, `only ${picture.green} green pixels`);
+    await page.click('#tovrel-legend .tovrel-legend-item >> nth=1');
+    await waitFor(page, view, (v) => v.hiddenNodes.length === 2);
+    assert.equal((await savedPicture()).green, 0);
+    await page.click('#tovrel-legend .tovrel-legend-item >> nth=1');
+    await waitFor(page, view, (v) => v.hiddenNodes.length === 0);
   });
 
   test('a picture of another site is left out of the saved picture, and said so', async () => {
@@ -350,27 +359,36 @@ describe('live page tools', () => {
   });
 });
 
-describe('live page tools with hostile names', () => {
+// The live page of one list file `name` of text `text`, made in build/browser-test/`suite`/,
+// for the tests of a describe(); launchArgs go to launchBrowser. Returns { page }, filled in
+// before the tests.
+function liveSuite(suite, name, text, launchArgs = []) {
+  const shown = {};
   let server;
   let browser;
-  let page;
-  const hostileDir = path.join(BUILD, 'browser-test', 'tools-hostile');
   before(async () => {
-    fs.rmSync(hostileDir, { recursive: true, force: true });
-    fs.mkdirSync(hostileDir, { recursive: true });
-    fs.copyFileSync(path.join(FIXTURES, 'hostile.lst'), path.join(hostileDir, 'hostile.lst'));
-    server = await startLive(path.join(hostileDir, 'hostile.lst'));
-    browser = await launchBrowser();
+    const folder = path.join(BUILD, 'browser-test', suite);
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(path.join(folder, name), text);
+    server = await startLive(path.join(folder, name));
+    browser = await launchBrowser(...launchArgs);
     await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
     await browser.context.addInitScript(() => { window.PWN = () => { window.pwned = true; }; });
-    ({ page } = await openPage(browser.context, server.url));
+    ({ page: shown.page } = await openPage(browser.context, server.url));
   });
   after(async () => {
     await browser?.close();
     await server?.stop();
   });
+  return shown;
+}
+
+describe('live page tools with hostile names', () => {
+  const suite = liveSuite('tools-hostile', 'hostile.lst', fs.readFileSync(path.join(FIXTURES, 'hostile.lst')));
 
   test('labels and names are text in the suggestions and the legend', async () => {
+    const { page } = suite;
     await page.click('#tovrel-find-button');
     await page.fill('#tovrel-find-input', '<');
     const shown = await waitFor(page, suggestions, (s) => s.length === 3);
@@ -389,25 +407,10 @@ describe('live page tools with hostile names', () => {
 });
 
 describe('live page tools in Korean', () => {
-  let server;
-  let browser;
-  let page;
-  const koDir = path.join(BUILD, 'browser-test', 'tools-ko');
-  before(async () => {
-    fs.rmSync(koDir, { recursive: true, force: true });
-    fs.mkdirSync(koDir, { recursive: true });
-    fs.writeFileSync(path.join(koDir, '가족.lst'), listText());
-    server = await startLive(path.join(koDir, '가족.lst'));
-    browser = await launchBrowser([], { locale: 'ko-KR' });
-    await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
-    ({ page } = await openPage(browser.context, server.url));
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const suite = liveSuite('tools-ko', '가족.lst', listText(), [[], { locale: 'ko-KR' }]);
 
   test('the tools speak Korean and the picture has the list file\'s Korean name', async () => {
+    const { page } = suite;
     assert.equal(await page.evaluate(() => navigator.language), 'ko-KR');
     const words = () => [...document.querySelectorAll('#tovrel-live-tools button')].slice(0, 3)
       .map((b) => [b.textContent, b.getAttribute('aria-label')]);
@@ -420,6 +423,10 @@ describe('live page tools in Korean', () => {
     await page.fill('#tovrel-find-input', 'ㅎ');
     await waitFor(page, suggestions, (s) => s.length === 3);
     assert.equal(await page.textContent('#tovrel-find-count'), '3개 찾음; Enter로 다음 노드');
+    // The Enter that ends a syllable in a Korean input method goes to the input method.
+    await page.$eval('#tovrel-find-input', (input) => input.dispatchEvent(new KeyboardEvent('keydown',
+      { key: 'Enter', isComposing: true, bubbles: true })));
+    assert.deepEqual(await page.evaluate(() => network.getSelectedNodes()), []);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('tovrel-find-count').textContent === '3개 중 1번째',
       null, { timeout: WAIT_MS });

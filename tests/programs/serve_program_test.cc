@@ -21,8 +21,9 @@
 
 #include "gtest/gtest.h"
 #include "serve/beast.h"
-#include "serve/spawned_process.h"
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -87,8 +88,8 @@ std::string get(const std::string& target, const std::string& method = "GET") {
 class ServeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    site_ = fs::temp_directory_path() / ("tovrel-serve-test-" + std::to_string(getpid()));
-    fs::remove_all(site_);
+    folder_ = new TempFolder;
+    site_ = folder_->path;
     fs::create_directories(site_ / "bin");
     fs::copy_file(TOVREL_SERVE_PATH, program());
     for (const std::string& file : assetFiles()) {
@@ -119,7 +120,7 @@ class ServeTest : public ::testing::Test {
 
   static void TearDownTestSuite() {
     delete server_;
-    fs::remove_all(site_);
+    delete folder_;
   }
 
   void SetUp() override {
@@ -148,6 +149,7 @@ class ServeTest : public ::testing::Test {
     return client.receive(head);
   }
 
+  static inline TempFolder* folder_ = nullptr;
   static inline fs::path site_;
   static inline Process* server_ = nullptr;
   static inline unsigned short port_ = 0;

@@ -423,6 +423,10 @@ describe('live page tools in Korean', () => {
     await page.fill('#tovrel-find-input', 'ㅎ');
     await waitFor(page, suggestions, (s) => s.length === 3);
     assert.equal(await page.textContent('#tovrel-find-count'), '3개 찾음; Enter로 다음 노드');
+    // The Enter that ends a syllable in a Korean input method goes to the input method.
+    await page.$eval('#tovrel-find-input', (input) => input.dispatchEvent(new KeyboardEvent('keydown',
+      { key: 'Enter', isComposing: true, bubbles: true })));
+    assert.deepEqual(await page.evaluate(() => network.getSelectedNodes()), []);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('tovrel-find-count').textContent === '3개 중 1번째',
       null, { timeout: WAIT_MS });

@@ -20,8 +20,9 @@
 #include "serve/findings_report.h"
 #include "serve/legend.h"
 #include "serve/live_script.h"
-#include "serve/spawned_process.h"
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -84,13 +85,10 @@ std::string get(unsigned short port, const std::string& target) {
 class LiveProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tovrel-live-test-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = folder_.path;
     list_ = dir_ / "family.lst";
     writeFile(list_, kFamily);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   unsigned short serve(Process& server, std::vector<std::string> options = {}) {
     std::vector<std::string> arguments = {"--no-browser", "--listen", "127.0.0.1:0"};
@@ -102,6 +100,7 @@ class LiveProgramTest : public ::testing::Test {
     return port;
   }
 
+  TempFolder folder_;
   fs::path dir_, list_;
   std::string page_;  // the live page's path, as the banner gives it
 };

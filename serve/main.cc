@@ -5,6 +5,8 @@
 //   tovrel-serve --check LIST FILE | FOLDER...
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,7 +45,9 @@ constexpr std::string_view kUsage =
     "--no-browser is given. --write also writes the page beside the list file on every save,\n"
     "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid\n"
     "Target name\". --check prints them once for each list file and exits, with status 1\n"
-    "when there are any.";
+    "when there are any. A save that brings findings to a page without any is shown once the\n"
+    "list file has been left alone for --findings-quiet MILLISECONDS more (500), so that the\n"
+    "first half of a save is not shown as faults.";
 
 struct Fault {
   std::string line;
@@ -67,6 +71,17 @@ std::string faultLine(const Status& status) {
 std::string utf8(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
+}
+
+// The number of milliseconds of an option, up to an hour.
+unsigned millisecondsOf(std::string_view text) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+      number > 3600000) {
+    throw Fault{"--findings-quiet needs MILLISECONDS up to 3600000, not '" + shown(text) + "'"};
+  }
+  return number;
 }
 
 // Where to listen, and the address the pages are to be opened at.
@@ -268,6 +283,10 @@ int serve(const std::vector<std::string>& arguments) {
       browser = false;
     } else if (options && argument == "--write") {
       live.writePages = true;
+    } else if (options && argument == "--findings-quiet") {
+      if (i + 1 == arguments.size())
+        throw Fault{"--findings-quiet needs MILLISECONDS, such as 500"};
+      live.timing.findingsQuiet = std::chrono::milliseconds(millisecondsOf(arguments[++i]));
     } else if (options && argument == "--check") {
       check = true;
     } else if (options && argument.starts_with("-") && argument.size() > 1) {

@@ -93,6 +93,25 @@ async function shows(page, check) {
   assert.fail(`not shown within ${WAIT_MS} ms: ${JSON.stringify(last)}`);
 }
 
+// Saves `half`, and `pauseMs` later `whole`, while watching the page for the error graph until
+// the node `id` of the whole file is drawn, and half a second after.
+async function saveInTwoSteps(page, half, whole, pauseMs, id) {
+  let sawError = false;
+  let watching = true;
+  const watcher = (async () => {
+    while (watching) {
+      if ((await shown(page)).ids.includes('Error')) sawError = true;
+      await sleep(10);
+    }
+  })();
+  const halfStood = await saveTwice(half, whole, pauseMs);
+  await shows(page, (s) => s.ids.includes(id));
+  await sleep(500);
+  watching = false;
+  await watcher;
+  return { halfStood, sawError };
+}
+
 describe('live page', () => {
   let page;
   before(async () => {
@@ -190,20 +209,8 @@ describe('live page', () => {
     for (let attempt = 1; attempt <= 5; attempt++) {
       if (attempt > 1) save(listText());
       await shows(page, (s) => s.ids.length === 2 && !s.ids.includes('Error'));
-      let sawError = false;
-      let watching = true;
-      const watcher = (async () => {
-        while (watching) {
-          if ((await shown(page)).ids.includes('Error')) sawError = true;
-          await sleep(10);
-        }
-      })();
-      const halfStood = await saveTwice(half, whole, 60);
+      const { halfStood, sawError } = await saveInTwoSteps(page, half, whole, 60, 'p3');
       stood.push(Math.round(halfStood));
-      await shows(page, (s) => s.ids.includes('p3'));
-      await sleep(500);
-      watching = false;
-      await watcher;
       if (halfStood < QUIET_MS - 30) {
         assert.deepEqual((await shown(page)).ids.sort(), ['p1', 'p2', 'p3']);
         assert.equal(sawError, false);
@@ -220,20 +227,8 @@ describe('live page', () => {
     for (let attempt = 1; attempt <= 3; attempt++) {
       save(listText([...NODES, P3]));
       await shows(page, (s) => s.ids.length === 3 && !s.ids.includes('p4'));
-      let sawError = false;
-      let watching = true;
-      const watcher = (async () => {
-        while (watching) {
-          if ((await shown(page)).ids.includes('Error')) sawError = true;
-          await sleep(10);
-        }
-      })();
-      const halfStood = await saveTwice(half, whole, 300);
+      const { halfStood, sawError } = await saveInTwoSteps(page, half, whole, 300, 'p4');
       stood.push(Math.round(halfStood));
-      await shows(page, (s) => s.ids.includes('p4'));
-      await sleep(500);
-      watching = false;
-      await watcher;
       // Left alone longer than the server waits, the half file may rightly be shown.
       if (halfStood < QUIET_MS + FINDINGS_QUIET_MS - 100) {
         assert.equal(sawError, false);

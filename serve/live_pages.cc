@@ -143,21 +143,33 @@ void look(LivePages& live, LivePage& page, Clock::time_point now) {
 
 void lookForNewListFiles(LivePages& live);
 
+// True while the watcher has more to do soon: a change to be read, or a file that a save
+// could change without changing its stamp.
+bool isBusy(const LivePage& page) {
+  const LiveWatch& watch = page.watch;
+  return watch.pending || mayChangeUnseen(watch.readStamp, watch.readAt);
+}
+
 void watch(LivePages& live) {
-  std::unique_lock<std::mutex> lock(live.stopMutex);
   Clock::time_point rescanned = Clock::now();
-  while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
-    lock.unlock();
+  bool busy = true;
+  for (;;) {
+    waitForFolders(*live.events, busy ? live.timing.poll : live.timing.idle);
+    {
+      std::lock_guard<std::mutex> lock(live.stopMutex);
+      if (live.stopping) return;
+    }
     const Clock::time_point now = Clock::now();
     if (now - rescanned >= live.timing.rescan) {
       lookForNewListFiles(live);
       rescanned = now;
     }
+    busy = false;
     for (const std::unique_ptr<LivePage>& page : live.pages) {
       look(live, *page, now);
       releaseWaiters(*page, now, false);
+      busy = busy || isBusy(*page);
     }
-    lock.lock();
   }
 }
 
@@ -260,6 +272,14 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
 }
 
 void startLivePages(LivePages& live) {
+  std::vector<fs::path> folders;
+  for (const std::string& folder : live.folders) folders.push_back(pathFromUtf8(folder));
+  for (const std::unique_ptr<LivePage>& page : live.pages) {
+    if (!page->folder.empty()) folders.push_back(page->folder);
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  live.events = watchFolders(folders);
   for (const std::unique_ptr<LivePage>& page : live.pages) startWatching(live, *page);
   live.watcher = std::thread([&live] { watch(live); });
 }
@@ -269,7 +289,7 @@ void stopLivePages(LivePages& live) {
     std::lock_guard<std::mutex> lock(live.stopMutex);
     live.stopping = true;
   }
-  live.stopSignal.notify_all();
+  if (live.events) wakeFolderWait(*live.events);
   if (live.watcher.joinable()) live.watcher.join();
   for (const std::unique_ptr<LivePage>& page : live.pages) {
     releaseWaiters(*page, Clock::now(), true);

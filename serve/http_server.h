@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "serve/beast.h"
+#include "system/status.h"
 
 namespace tovrel {
 
@@ -75,11 +76,9 @@ struct Server {
   std::mutex logMutex;
 };
 
-// Listens on `endpoint` (port 0: one that is free); what went wrong, if anything.
-boost::system::error_code listenOn(Server& server, const tcp::endpoint& endpoint);
-
-// The line that says why listenOn failed.
-std::string listenFault(const tcp::endpoint& endpoint, const boost::system::error_code& error);
+// Listens on `endpoint` (port 0: one that is free). A port in use is a fault of the kind
+// FaultKind::kAddressInUse.
+Status listenOn(Server& server, const tcp::endpoint& endpoint);
 
 // Serves on `threads` threads, one loop each, until stopServer.
 void runServer(Server& server, unsigned threads);

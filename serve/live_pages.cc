@@ -6,12 +6,12 @@
 #include <system_error>
 
 #include "driver/display_network.h"
-#include "driver/file_system.h"
 #include "driver/page_path.h"
 #include "serve/findings_report.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
+#include "system/files.h"
 
 namespace tovrel {
 namespace {
@@ -110,8 +110,8 @@ void watch(LivePages& live) {
 }  // namespace
 
 bool isListFile(const std::string& argument) {
-  std::error_code error;
-  return fs::is_regular_file(pathFromUtf8(argument), error);
+  FileStamp stamp;
+  return statTarget(fileNamed(argument, "list file"), stamp).ok() && stamp.regular;
 }
 
 namespace {
@@ -126,29 +126,22 @@ bool hasListExtension(const fs::path& path) {
 
 }  // namespace
 
-std::string listFileFault(const std::string& argument) {
-  const fs::path path = pathFromUtf8(argument);
-  if (!hasListExtension(path)) return "";
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  std::string shown = argument;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  if (error) return "cannot read list file: '" + shown + "': " + error.message();
-  if (fs::is_directory(status)) return "";
-  return "cannot read list file: '" + shown + "': not a regular file";
+Status listFileFault(const std::string& argument) {
+  const FileName list = fileNamed(argument, "list file");
+  if (!hasListExtension(list.native)) return {};
+  FileStamp stamp;
+  if (Status read = statTarget(list, stamp); !read.ok()) return read;
+  if (stamp.folder) return {};
+  return fault("cannot read list file", argument, "not a regular file");
 }
 
 std::vector<std::string> listFilesIn(const std::string& folderArgument) {
-  std::vector<std::string> lists;
-  std::error_code error;
-  for (fs::directory_iterator it(pathFromUtf8(folderArgument), error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code kind;
-    if (!hasListExtension(it->path()) || !it->is_regular_file(kind)) continue;
-    const std::u8string path = (pathFromUtf8(folderArgument) / it->path().filename()).u8string();
-    lists.emplace_back(path.begin(), path.end());
+  const fs::path folder = pathFromUtf8(folderArgument);
+  std::vector<std::string> names, lists;
+  if (!listFolder(fileNamed(folderArgument, "folder"), names).ok()) return lists;
+  for (const std::string& name : names) {
+    const std::string path = utf8FromPath(folder / pathFromUtf8(name));
+    if (hasListExtension(pathFromUtf8(name)) && isListFile(path)) lists.push_back(path);
   }
   std::sort(lists.begin(), lists.end());
   return lists;
@@ -159,8 +152,8 @@ void addLivePage(LivePages& live, const std::string& listPath) {
   page->listPath = listPath;
   page->pagePath = pagePathFor(listPath);
   std::error_code error;
-  page->folder = fs::canonical(fs::absolute(pathFromUtf8(listPath), error).parent_path(), error);
-  if (error) page->folder.clear();
+  const fs::path folder = fs::absolute(pathFromUtf8(listPath), error).parent_path();
+  if (!resolvePath(FileName{folder, listPath, "folder"}, page->folder).ok()) page->folder.clear();
   const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";
@@ -177,9 +170,7 @@ void refreshLivePage(LivePages& live, LivePage& page) {
   LiveRender render = renderListFile(page.listPath, live.settings);
   if (render.drawn && live.writePages) {
     const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
-    if (!written.ok() && live.logLine) {
-      live.logLine("tovrel-serve: " + written.what + ": '" + written.path + "': " + written.reason);
-    }
+    if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
   }
   if (render.drawn) printFindings(live, page, render.findings);
   const std::string findings = findingsJson(render.findings);

@@ -15,6 +15,7 @@
 #include "driver/page_template.h"
 #include "serve/file_cache.h"
 #include "serve/http_server.h"
+#include "system/status.h"
 
 namespace tovrel {
 
@@ -75,10 +76,10 @@ struct LivePages {
 // True when the command-line argument names a regular file, which is taken for a list file.
 bool isListFile(const std::string& argument);
 
-// Why a command-line argument ending in ".lst" (in any case) names no list file, in one
-// line: "cannot read list file: 'family.lst': No such file or directory"; empty for another
-// argument, which is taken for a folder.
-std::string listFileFault(const std::string& argument);
+// Why a command-line argument ending in ".lst" (in any case) names no list file: "cannot
+// read list file: 'family.lst': No such file or directory". Nothing for another argument,
+// which is taken for a folder.
+Status listFileFault(const std::string& argument);
 
 // The list files (*.lst) in the folder that a command-line argument names, in name order;
 // none when it cannot be read.

@@ -44,10 +44,10 @@ TEST_F(LivePagesTest, NamesComeFromTheListFilesAndFoldersGiveTheirListFiles) {
   EXPECT_TRUE(listFilesIn((dir_ / "missing").string()).empty());
 
   EXPECT_EQ(
-      listFileFault((dir_ / "gone.lst").string()),
+      statusText(listFileFault((dir_ / "gone.lst").string())),
       "cannot read list file: '" + (dir_ / "gone.lst").string() + "': No such file or directory");
-  EXPECT_EQ(listFileFault((dir_ / "sub.lst").string()), "");  // a folder
-  EXPECT_EQ(listFileFault((dir_ / "gone").string()), "");     // a folder, perhaps
+  EXPECT_TRUE(listFileFault((dir_ / "sub.lst").string()).ok());  // a folder
+  EXPECT_TRUE(listFileFault((dir_ / "gone").string()).ok());     // a folder, perhaps
 
   LivePages live;
   for (const std::string& list : found) addLivePage(live, list);

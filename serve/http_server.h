@@ -65,9 +65,10 @@ struct ServerLimits {
 struct Server {
   // Each thread runs a loop of its own, with the connections handed to it in turn, so that
   // no connection's work crosses threads. `io` runs on the thread that calls runServer and
-  // also holds the listening sockets.
-  asio::io_context io{1};
+  // also holds the listening sockets. The other loops outlive it: an accept still pending on
+  // `io` when it ends holds a socket of one of them.
   std::vector<std::unique_ptr<asio::io_context>> moreLoops;
+  asio::io_context io{1};
   size_t nextLoop = 0;
   std::vector<Route> routes;  // the first that matches answers
   ServerLimits limits;

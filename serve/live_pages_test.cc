@@ -43,9 +43,11 @@ TEST_F(LivePagesTest, NamesComeFromTheListFilesAndFoldersGiveTheirListFiles) {
   EXPECT_FALSE(isListFile(dir_.string()));
   EXPECT_TRUE(listFilesIn((dir_ / "missing").string()).empty());
 
-  EXPECT_EQ(
-      statusText(listFileFault((dir_ / "gone.lst").string())),
-      "cannot read list file: '" + (dir_ / "gone.lst").string() + "': No such file or directory");
+  // With the system's reason, which on Windows is in its own words ("File not found.").
+  const Status gone = listFileFault((dir_ / "gone.lst").string());
+  EXPECT_EQ(gone.what, "cannot read list file");
+  EXPECT_EQ(gone.path, (dir_ / "gone.lst").string());
+  EXPECT_FALSE(gone.reason.empty());
   EXPECT_TRUE(listFileFault((dir_ / "sub.lst").string()).ok());  // a folder
   EXPECT_TRUE(listFileFault((dir_ / "gone").string()).ok());     // a folder, perhaps
 

@@ -150,7 +150,7 @@ void answer(const ConnectionPtr& connection, Request request) {
 void answerFailure(const ConnectionPtr& connection, std::string_view why) {
   const std::string request =
       std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target);
-  const Status failure = fault("500 Internal Server Error: " + request, "", std::string(why));
+  const Status failure = pathlessFault("500 Internal Server Error: " + request, std::string(why));
   logLine(connection->server, statusText(failure));
   if (connection->answered) return;
   connection->answered = true;
@@ -207,7 +207,9 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   if (host != head.end() && !isLocalHost(view(host->value()))) {
     return sendReply(connection, statusReply(http::status::forbidden));
   }
-  std::optional<std::vector<std::string>> segments = requestSegments(view(head.target()));
+  // What each segment may hold is the route's to say: a file's name is checked, a live
+  // page's is only looked up.
+  std::optional<std::vector<std::string>> segments = decodedSegments(view(head.target()));
   if (!segments) return sendReply(connection, statusReply(http::status::not_found));
 
   Request request;
@@ -299,8 +301,8 @@ Status listenOn(Server& server, const tcp::endpoint& endpoint) {
     return {};
   }
   const std::string what = "cannot listen on " + endpointText(endpoint);
-  if (error != asio::error::address_in_use) return fault(what, "", socketReason(error));
-  Status inUse = fault(what, "", "address in use (is tovrel-serve already running?)");
+  if (error != asio::error::address_in_use) return pathlessFault(what, socketReason(error));
+  Status inUse = pathlessFault(what, "address in use (is tovrel-serve already running?)");
   inUse.kind = FaultKind::kAddressInUse;
   return inUse;
 }

@@ -15,7 +15,7 @@
 
 namespace tovrel {
 
-// One request that reached a route: GET or HEAD, with a target that requestSegments accepted.
+// One request that reached a route: GET or HEAD, with a target that decodedSegments accepted.
 struct Request {
   http::verb method = http::verb::get;
   std::string target;

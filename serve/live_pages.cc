@@ -7,11 +7,14 @@
 
 #include "driver/display_network.h"
 #include "driver/page_path.h"
+#include "listfile/utf8.h"
 #include "serve/findings_report.h"
+#include "serve/json_string.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
 #include "system/files.h"
+#include "system/status.h"
 
 namespace tovrel {
 namespace {
@@ -86,6 +89,15 @@ void printFindings(const LivePages& live, LivePage& page,
   page.printed = std::move(lines);
 }
 
+// The list file's name, from which the page names what it saves ("family.lst": family.png).
+std::string listNameJson(const LivePage& page) {
+  const std::u8string name = pathFromUtf8(page.listPath).filename().u8string();
+  std::string json;
+  appendJsonString(
+      toValidUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())), json);
+  return json;
+}
+
 void watch(LivePages& live) {
   std::unique_lock<std::mutex> lock(live.stopMutex);
   while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
@@ -108,44 +120,6 @@ void watch(LivePages& live) {
 }
 
 }  // namespace
-
-bool isListFile(const std::string& argument) {
-  FileStamp stamp;
-  return statTarget(fileNamed(argument, "list file"), stamp).ok() && stamp.regular;
-}
-
-namespace {
-
-bool hasListExtension(const fs::path& path) {
-  std::u8string extension = path.extension().u8string();
-  for (char8_t& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char8_t>(c - 'A' + 'a');
-  }
-  return extension == u8".lst";
-}
-
-}  // namespace
-
-Status listFileFault(const std::string& argument) {
-  const FileName list = fileNamed(argument, "list file");
-  if (!hasListExtension(list.native)) return {};
-  FileStamp stamp;
-  if (Status read = statTarget(list, stamp); !read.ok()) return read;
-  if (stamp.folder) return {};
-  return fault("cannot read list file", argument, "not a regular file");
-}
-
-std::vector<std::string> listFilesIn(const std::string& folderArgument) {
-  const fs::path folder = pathFromUtf8(folderArgument);
-  std::vector<std::string> names, lists;
-  if (!listFolder(fileNamed(folderArgument, "folder"), names).ok()) return lists;
-  for (const std::string& name : names) {
-    const std::string path = utf8FromPath(folder / pathFromUtf8(name));
-    if (hasListExtension(pathFromUtf8(name)) && isListFile(path)) lists.push_back(path);
-  }
-  std::sort(lists.begin(), lists.end());
-  return lists;
-}
 
 void addLivePage(LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
@@ -173,22 +147,23 @@ void refreshLivePage(LivePages& live, LivePage& page) {
     if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
   }
   if (render.drawn) printFindings(live, page, render.findings);
-  const std::string findings = findingsJson(render.findings);
+  LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
   std::vector<LiveWaiter> waiters;
   std::shared_ptr<const std::string> event;
   {
     std::lock_guard<std::mutex> lock(page.mutex);
-    const std::string body = render.drawn ? findings + "\n" + render.section : render.notice;
+    const std::string body =
+        render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
     const std::string kind = render.drawn ? " graph\n" : " missing\n";
     // A save that changes nothing in the page (the same text again, a touch) is no change.
     if (page.event && page.drawn == render.drawn &&
         std::string_view(*page.event).substr(page.event->find('\n') + 1) == body) {
       return;
     }
-    ++page.version;
+    state.version = ++page.version;
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
-        render.drawn ? withLiveScript(render.page, page.version, findings) : placeholderPage());
+        render.drawn ? withLiveScript(render.page, state) : placeholderPage());
     event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
     page.event = event;
     waiters.swap(page.waiters);
@@ -224,9 +199,9 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
                            Responder responder) {
   const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    if (page->folder.empty()) continue;
-    std::optional<PublishedFile> file =
-        openPublishedFile(cache, page->folder, fileUnder(page->folder, rest));
+    const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
+    if (page->folder.empty() || !path) continue;
+    std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
     if (!file) continue;
     return respond(responder, publishedFileReply(std::move(*file), rest.back(), request));
   }

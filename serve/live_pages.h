@@ -15,7 +15,6 @@
 #include "driver/page_template.h"
 #include "serve/file_cache.h"
 #include "serve/http_server.h"
-#include "system/status.h"
 
 namespace tovrel {
 
@@ -73,18 +72,6 @@ struct LivePages {
   bool stopping = false;
 };
 
-// True when the command-line argument names a regular file, which is taken for a list file.
-bool isListFile(const std::string& argument);
-
-// Why a command-line argument ending in ".lst" (in any case) names no list file: "cannot
-// read list file: 'family.lst': No such file or directory". Nothing for another argument,
-// which is taken for a folder.
-Status listFileFault(const std::string& argument);
-
-// The list files (*.lst) in the folder that a command-line argument names, in name order;
-// none when it cannot be read.
-std::vector<std::string> listFilesIn(const std::string& folderArgument);
-
 // Adds the live page of `listPath`, named after the list file ("family.lst": "family.htm",
 // then "family-2.htm").
 void addLivePage(LivePages& live, const std::string& listPath);
@@ -98,7 +85,8 @@ void stopLivePages(LivePages& live);
 void refreshLivePage(LivePages& live, LivePage& page);
 
 // The route of /live/: the pages, and "<page>.events?since=N", answered with
-// "<version> graph\n<findings JSON>\n<graph section>", "<version> missing\n<notice>", or
+// "<version> graph\n<findings JSON>\n<legend JSON>\n<graph section>",
+// "<version> missing\n<notice>", or
 // after `hold` with
 // "<version> same\n". Any other path is a file beside a list file (the pictures and pages
 // that a page names by relative addresses), from the folder of the first that has it.

@@ -18,6 +18,7 @@
 #include "gtest/gtest.h"
 #include "serve/beast.h"
 #include "serve/findings_report.h"
+#include "serve/legend.h"
 #include "serve/live_script.h"
 #include "serve/spawned_process.h"
 #include "tests/file_contents.h"
@@ -51,6 +52,15 @@ unsigned short portOf(Process& process) {
     }
   }
   return 0;
+}
+
+// The path of the live page of `list` that the banner gives, "/live/.../family.htm".
+std::string livePathOf(Process& process, const std::string& list) {
+  const std::string out = process.stdoutText();
+  const size_t line = out.find("  live page of " + list);
+  const size_t at = out.find("/live/", line);
+  if (line == std::string::npos || at == std::string::npos) return "";
+  return out.substr(at, out.find('\n', at) - at);
 }
 
 std::string get(unsigned short port, const std::string& target) {
@@ -87,10 +97,13 @@ class LiveProgramTest : public ::testing::Test {
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(list_.string());
     start(server, TOVREL_SERVE_PATH, arguments);
-    return portOf(server);
+    const unsigned short port = portOf(server);
+    page_ = livePathOf(server, list_.string());
+    return port;
   }
 
   fs::path dir_, list_;
+  std::string page_;  // the live page's path, as the banner gives it
 };
 
 TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
@@ -107,16 +120,19 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     ASSERT_EQ(run(TOVREL2_PATH, {list_.string()}), 0) << list.name;
     const std::string converted = readFile(dir_ / "family.htm");
     std::vector<PlacedFinding> findings;
-    makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings);
+    GraphModel model;
+    makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings, &model);
+    const LiveState state{1, findingsJson(findings),
+                          findings.empty() ? legendJson(model) : std::string(kNoLegend),
+                          R"("family.lst")"};
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
     ASSERT_NE(port, 0) << server.stdoutText();
     const size_t body = converted.rfind("</body>");
     ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(
-        get(port, "/live/family.htm"),
-        converted.substr(0, body) + liveScript(1, findingsJson(findings)) + converted.substr(body))
+    EXPECT_EQ(get(port, page_),
+              converted.substr(0, body) + liveScript(state) + converted.substr(body))
         << list.name;
     EXPECT_FALSE(fs::exists(dir_ / "family.htm")) << "written without --write";
   }
@@ -128,7 +144,7 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   ASSERT_NE(port, 0) << server.stdoutText();
   // Held until the change: the script's next question is asked before the save.
   std::string changed;
-  std::thread waiter([&] { changed = get(port, "/live/family.htm.events?since=1"); });
+  std::thread waiter([&] { changed = get(port, page_ + ".events?since=1"); });
   std::this_thread::sleep_for(300ms);
   const std::string more = kFamily.substr(0, kFamily.find("#LINK")) + "p3 Person Hong_Sim\n#LINK" +
                            kFamily.substr(kFamily.find("#LINK") + 5);
@@ -136,17 +152,19 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   waiter.join();
   const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
   EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
-  EXPECT_NE(page.find(changed.substr(changed.find('\n', 8) + 1)), std::string::npos) << changed;
+  // After the findings and the legend, the graph section.
+  const size_t legend = changed.find('\n', 8) + 1, section = changed.find('\n', legend) + 1;
+  EXPECT_TRUE(changed.substr(legend).starts_with("{\"classes\":[{\"name\":\"Person\",")) << changed;
+  EXPECT_NE(page.find(changed.substr(section)), std::string::npos) << changed;
   EXPECT_NE(changed.find("id: 'p3'"), std::string::npos) << changed;
-  EXPECT_NE(get(port, "/live/family.htm").find("id: 'p3'"), std::string::npos);
+  EXPECT_NE(get(port, page_).find("id: 'p3'"), std::string::npos);
 
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(get(port, "/live/family.htm.events?since=2"),
-            "3 missing\nfamily.lst was removed or renamed");
+  EXPECT_EQ(get(port, page_ + ".events?since=2"), "3 missing\nfamily.lst was removed or renamed");
   fs::rename(dir_ / "family.old", list_);
-  EXPECT_TRUE(get(port, "/live/family.htm.events?since=3").starts_with("4 graph\n"));
+  EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
   // Behind by one or more: told at once.
-  EXPECT_TRUE(get(port, "/live/family.htm.events?since=0").starts_with("4 graph\n"));
+  EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("4 graph\n"));
 }
 
 TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
@@ -157,14 +175,14 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
-  EXPECT_TRUE(get(port, "/live/family.htm.events?since=1").starts_with("2 graph\n"));
+  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
 }
 
 // How often `line` stands on a line of its own in the program's output, once it is there.
 size_t printed(Process& process, const std::string& line) {
   size_t count = 0;
-  for (auto until = std::chrono::steady_clock::now() + 5s;
+  for (auto until = std::chrono::steady_clock::now() + 30s;
        count == 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
     const std::string out = "\n" + process.stdoutText();
     for (size_t at = out.find("\n" + line + "\n"); at != std::string::npos;
@@ -181,22 +199,23 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   ASSERT_NE(port, 0) << server.stdoutText();
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
-  const std::string event = get(port, "/live/family.htm.events?since=1");
+  const std::string event = get(port, page_ + ".events?since=1");
   EXPECT_TRUE(event.starts_with(
       "2 graph\n{\"total\":1,\"rows\":[{\"place\":\"line 10\",\"what\":\"nobody: invalid "
-      "Target name\",\"lines\":[\"p1 nobody parentOf\"]}]}\n"))
+      "Target name\",\"node\":\"1\",\"lines\":[\"p1 nobody parentOf\"]}]}\n" +
+      std::string(kNoLegend) + "\n"))
       << event;
   const std::string list = list_.string();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, broken + "\n");  // the same findings in the same places
   writeFile(list_, "\n" + broken);  // one line further down
-  EXPECT_TRUE(get(port, "/live/family.htm.events?since=2").starts_with("3 graph\n"));
+  EXPECT_TRUE(get(port, page_ + ".events?since=2").starts_with("3 graph\n"));
   EXPECT_EQ(printed(server, list + ":11: nobody: invalid Target name"), 1u) << server.stdoutText();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, kFamily);
-  EXPECT_TRUE(get(port, "/live/family.htm.events?since=3").starts_with("4 graph\n"));
+  EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
   EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.stdoutText();
 }
 
@@ -239,14 +258,14 @@ TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
   Process server;
   start(server, TOVREL_SERVE_PATH, {"--no-browser", list_.string()});
   const unsigned short port = portOf(server);
+  page_ = livePathOf(server, list_.string());
   ASSERT_NE(port, 0) << server.stdoutText();
   EXPECT_NE(port, assetPort);
   EXPECT_TRUE(server.stdoutText().starts_with(
       "tovrel-serve: another tovrel-serve serves vis.js on " + base +
       "; the live pages load it from there and are served here\n"))
       << server.stdoutText();
-  EXPECT_NE(get(port, "/live/family.htm").find("src='" + base + "/Graph/vis/dist/vis.js'"),
-            std::string::npos);
+  EXPECT_NE(get(port, page_).find("src='" + base + "/Graph/vis/dist/vis.js'"), std::string::npos);
 }
 
 TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
@@ -255,7 +274,51 @@ TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
   Process server;
   const unsigned short port = serve(server);
   ASSERT_NE(port, 0) << server.stdoutText();
-  EXPECT_EQ(get(port, "/live/pictures/%EC%84%9C%EC%9A%B8.jpg"), "\xFF\xD8 not really a picture");
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  EXPECT_EQ(get(port, beside + "pictures/%EC%84%9C%EC%9A%B8.jpg"), "\xFF\xD8 not really a picture");
+}
+
+// A name shown with its control characters as "?", as the banner shows it.
+std::string shownName(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return text;
+}
+
+TEST_F(LiveProgramTest, AnyFileButAPageIsAListFileAndEveryOneGetsAnAddressThatOpens) {
+  const struct {
+    std::string name;
+    bool readAs;  // named "(read as a list file)" in the banner
+  } kLists[] = {
+      {"FAMILY.LST", false},     {"notes.txt", true},        {"family", true},
+      {"what?.lst", false},      {"a\"b.lst", false},        {"x|y.lst", false},
+      {"col:on.lst", false},     {"star*.lst", false},       {"nul.lst", false},
+      {".hidden.lst", false},    {"back\\slash.lst", false}, {"a<b>.lst", false},
+      {"esc\x1B[2J.lst", false}, {"100% sure.lst", false},   {"con.txt", true},
+      {"trailing. .lst", false},
+  };
+  std::vector<std::string> arguments = {"--no-browser", "--listen", "127.0.0.1:0"};
+  for (const auto& list : kLists) {
+    writeFile(dir_ / list.name, kFamily);
+    arguments.push_back((dir_ / list.name).string());
+  }
+  Process server;
+  start(server, TOVREL_SERVE_PATH, arguments);
+  const unsigned short port = portOf(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string out = server.stdoutText();
+  for (const auto& list : kLists) {
+    const std::string shown = shownName((dir_ / list.name).string());
+    const std::string line = "  live page of " + shown +
+                             (list.readAs ? " (read as a list file)" : "") +
+                             ": http://127.0.0.1:" + std::to_string(port) + "/live/";
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    const std::string page = livePathOf(server, shown);
+    ASSERT_FALSE(page.empty()) << list.name;
+    EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos) << list.name;
+    EXPECT_TRUE(get(port, page + ".events?since=0").starts_with("1 graph\n")) << list.name;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "serve/arguments.h"
 #include "serve/asset_tree.h"
 #include "serve/file_cache.h"
 #include "serve/findings_report.h"
@@ -85,10 +86,10 @@ Status parseOptions(const std::vector<std::string>& arguments, Options& options)
       options.check = true;
     } else if (option) {
       return fault("unknown option '" + argument + "' (see tovrel-serve --help)");
-    } else if (isListFile(argument)) {
+    } else if (const SortedArgument sorted = sortArgument(argument); !sorted.status.ok()) {
+      return sorted.status;
+    } else if (sorted.kind == ArgumentKind::kListFile) {
       options.listFiles.push_back(argument);
-    } else if (Status notList = listFileFault(argument); !notList.ok()) {
-      return notList;
     } else {
       options.folders.push_back(argument);
       for (const std::string& list : listFilesIn(argument)) options.listFiles.push_back(list);
@@ -157,19 +158,15 @@ Status assetBaseListening(Listening& listening) {
                ", which is not this machine: give --listen 127.0.0.1:PORT");
 }
 
-// The folders of the command line, each named by its last part, with a number for a name
-// seen before ("maps", "maps-2").
+// The folders of the command line (sorted by sortArgument), each named by its last part, with
+// a number for a name seen before ("maps", "maps-2").
 Status publishFolders(const std::vector<std::string>& arguments,
                       std::vector<PublishedFolder>& folders) {
   for (const std::string& argument : arguments) {
-    const FileName given = fileNamed(argument, "folder");
-    FileStamp stamp;
-    std::vector<std::string> names;
     PublishedFolder folder;
-    if (Status read = statTarget(given, stamp); !read.ok()) return read;
-    if (!stamp.folder) return fault("not a list file or a folder", argument, "");
-    if (Status read = listFolder(given, names); !read.ok()) return read;
-    if (Status read = resolvePath(given, folder.root); !read.ok()) return read;
+    if (Status read = resolvePath(fileNamed(argument, "folder"), folder.root); !read.ok()) {
+      return read;
+    }
     std::string base = utf8FromPath(folder.root.filename());
     if (!isServableSegment(base)) base = "folder";
     folder.name = base;
@@ -213,7 +210,8 @@ void printBanner(const Server& server, const Listening& listening,
     }
   }
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    printLine(stdout, "  live page of " + page->listPath + ": " + origin + "/live/" +
+    const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
+    printLine(stdout, "  live page of " + page->listPath + readAs + ": " + origin + "/live/" +
                           urlEncoded(page->name));
   }
   printLine(stdout, "  every page served: " + origin + "/");

@@ -118,7 +118,7 @@ std::string urlEncoded(std::string_view segment) {
   return encoded;
 }
 
-std::optional<std::vector<std::string>> requestSegments(std::string_view target) {
+std::optional<std::vector<std::string>> decodedSegments(std::string_view target) {
   target = target.substr(0, target.find_first_of("?#"));
   if (target.empty() || target.front() != '/') return std::nullopt;
   std::vector<std::string> segments;
@@ -127,11 +127,19 @@ std::optional<std::vector<std::string>> requestSegments(std::string_view target)
   for (;;) {
     const size_t slash = target.find('/');
     std::optional<std::string> segment = percentDecoded(target.substr(0, slash));
-    if (!segment || !isServableSegment(*segment)) return std::nullopt;
+    if (!segment || segment->empty()) return std::nullopt;
     segments.push_back(std::move(*segment));
     if (slash == std::string_view::npos) return segments;
     target.remove_prefix(slash + 1);
   }
+}
+
+std::optional<std::vector<std::string>> requestSegments(std::string_view target) {
+  std::optional<std::vector<std::string>> segments = decodedSegments(target);
+  if (segments && !std::all_of(segments->begin(), segments->end(), isServableSegment)) {
+    return std::nullopt;
+  }
+  return segments;
 }
 
 std::optional<std::span<const std::string>> segmentsUnder(std::span<const std::string> segments,
@@ -143,8 +151,11 @@ std::optional<std::span<const std::string>> segmentsUnder(std::span<const std::s
   return segments.subspan(prefix.size());
 }
 
-std::filesystem::path fileUnder(const std::filesystem::path& root,
-                                std::span<const std::string> segments) {
+std::optional<std::filesystem::path> fileUnder(const std::filesystem::path& root,
+                                               std::span<const std::string> segments) {
+  if (segments.empty() || !std::all_of(segments.begin(), segments.end(), isServableSegment)) {
+    return std::nullopt;
+  }
   std::filesystem::path file = root;
   for (const std::string& segment : segments) {
     file /= std::u8string(segment.begin(), segment.end());

@@ -21,6 +21,12 @@ namespace tovrel {
 //  - a decoded segment is a name Windows keeps for a device (CON, nul.txt, COM1, ...).
 std::optional<std::vector<std::string>> requestSegments(std::string_view target);
 
+// The path of a request target split at "/" into percent-decoded segments, with none of the
+// checks of requestSegments on what they hold: for the addresses that name no file, such as a
+// live page's. Nothing when it does not start with "/", holds an empty segment or a "%" not
+// followed by two hex digits.
+std::optional<std::vector<std::string>> decodedSegments(std::string_view target);
+
 // True when requestSegments accepts `segment` as one decoded segment of a path.
 bool isServableSegment(std::string_view segment);
 
@@ -37,9 +43,10 @@ struct Mount {
 std::optional<std::span<const std::string>> segmentsUnder(std::span<const std::string> segments,
                                                           std::span<const std::string> prefix);
 
-// `root` joined with segments that requestSegments accepted, as UTF-8 on every system.
-std::filesystem::path fileUnder(const std::filesystem::path& root,
-                                std::span<const std::string> segments);
+// `root` joined with `segments`, as UTF-8 on every system; nothing unless there is at least
+// one and requestSegments would accept each of them.
+std::optional<std::filesystem::path> fileUnder(const std::filesystem::path& root,
+                                               std::span<const std::string> segments);
 
 // The file under `mount.root` that a request target names, or nothing: not found. Only the
 // text is looked at; links are followed, and checked to stay inside the tree, when the file

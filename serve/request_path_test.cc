@@ -135,6 +135,21 @@ TEST(RequestSegments, SplitsAndDecodes) {
             (std::vector<std::string>{"pages", "한 글", "a.htm"}));
 }
 
+// Names that no file may have read back whole when only decoded, as a live page's name is.
+TEST(DecodedSegments, KeepWhatRequestSegmentsRefuses) {
+  for (const std::string name : {"what?.htm", "a\"b.htm", "x|y.htm", "col:on.htm", "nul.htm",
+                                 ".hidden.htm", "back\\slash.htm", "esc\x1B.htm", ".."}) {
+    const std::string target = "/live/" + urlEncoded(name);
+    EXPECT_EQ(decodedSegments(target), (std::vector<std::string>{"live", name})) << name;
+    EXPECT_EQ(requestSegments(target), std::nullopt) << name;
+  }
+  for (const char* target : {"", "live", "//", "/live/", "/live//a.htm", "/a%2", "/a%zz"}) {
+    EXPECT_EQ(decodedSegments(target), std::nullopt) << target;
+  }
+  EXPECT_EQ(fileUnder("/root", std::vector<std::string>{"a", "nul.htm"}), std::nullopt);
+  EXPECT_EQ(fileUnder("/root", std::vector<std::string>{}), std::nullopt);
+}
+
 TEST(UrlEncoded, ReadsBackAsTheSameSegment) {
   for (const std::string name : {"가족 지도.htm", "a&b#%'+;=.htm", "plain-name_1.~"}) {
     const std::string encoded = urlEncoded(name);

@@ -30,7 +30,9 @@ Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tr
   route.prefix = std::move(prefix);
   route.handler = [tree, &cache, cacheControl](const Request& request, Responder responder) {
     const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
-    std::optional<PublishedFile> file = openPublishedFile(cache, tree, fileUnder(tree, rest));
+    const std::optional<std::filesystem::path> path = fileUnder(tree, rest);
+    std::optional<PublishedFile> file;
+    if (path) file = openPublishedFile(cache, tree, *path);
     if (!file) return respond(responder, statusReply(http::status::not_found));
     Reply reply = publishedFileReply(std::move(*file), rest.back(), request);
     reply.cacheControl = cacheControl;

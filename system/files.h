@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/huge_pages.h"
 #include "system/status.h"
 
 namespace tovrel {
@@ -36,6 +37,10 @@ FileName fileNamed(std::string_view utf8, std::string_view role);
 
 // Reads the whole file into `content`, following links; a pipe is read to its end.
 Status readWholeFile(const FileName& file, std::string& content);
+
+// The same into large memory, for a list file of any size: its bytes are written once, into
+// memory the system gives zeroed, on huge pages where it has them.
+Status readWholeFile(const FileName& file, LargeVector<char>& content);
 
 // Reads the whole of a regular file into `content`. A link in its place is not followed,
 // and the file is opened so that a pipe or device put there cannot block the reading thread:

@@ -26,8 +26,23 @@ std::string reasonFor(int error, int otherwise) {
   return std::generic_category().message(error != 0 ? error : otherwise);
 }
 
+// Reads from `descriptor` into `bytes` until it is full or the file ends; the bytes read, or
+// -1 with errno set.
+ssize_t readSome(int descriptor, char* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = read(descriptor, bytes + done, size - done);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 // Reads the open file `descriptor` to its end, and closes it.
-Status readOpened(int descriptor, const FileName& file, std::string& content, bool regularOnly) {
+template <typename Bytes>
+Status readOpened(int descriptor, const FileName& file, Bytes& content, bool regularOnly) {
   struct stat info;
   if (fstat(descriptor, &info) != 0) {
     const int error = errno;
@@ -40,22 +55,19 @@ Status readOpened(int descriptor, const FileName& file, std::string& content, bo
   }
   int error = 0;
   try {
-    // One read of the whole file; the loop only matters for a file that grows meanwhile or
+    // One read of the whole file; the rest only matters for a file that grows meanwhile or
     // whose size the system cannot tell in advance.
-    content.assign(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0, '\0');
-    size_t done = 0;
-    for (;;) {
-      if (done == content.size()) content.resize(done + (1 << 16));
-      const ssize_t got = read(descriptor, content.data() + done, content.size() - done);
-      if (got == 0) break;
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno != 0 ? errno : EIO;
-        break;
-      }
-      done += static_cast<size_t>(got);
+    content.clear();
+    content.resize(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0);
+    ssize_t got = readSome(descriptor, content.data(), content.size());
+    if (got >= 0 && static_cast<size_t>(got) < content.size())
+      content.resize(static_cast<size_t>(got));
+    // Read on past the size told, in case the file has grown.
+    char chunk[1 << 16];
+    while (got >= 0 && (got = readSome(descriptor, chunk, sizeof chunk)) > 0) {
+      content.insert(content.end(), chunk, chunk + got);
     }
-    content.resize(done);
+    if (got < 0) error = errno != 0 ? errno : EIO;
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
   }
@@ -64,7 +76,8 @@ Status readOpened(int descriptor, const FileName& file, std::string& content, bo
   return {};
 }
 
-Status readFile(const FileName& file, std::string& content, int flags, bool regularOnly) {
+template <typename Bytes>
+Status readFile(const FileName& file, Bytes& content, int flags, bool regularOnly) {
   errno = 0;
   const int descriptor = open(file.native.c_str(), O_RDONLY | O_CLOEXEC | flags);
   if (descriptor < 0) return fileFault("cannot read", file, reasonFor(errno, ENOENT));
@@ -86,6 +99,10 @@ OpenedFile createNewFile(const fs::path& path) {
 }
 
 Status readWholeFile(const FileName& file, std::string& content) {
+  return readFile(file, content, 0, false);
+}
+
+Status readWholeFile(const FileName& file, LargeVector<char>& content) {
   return readFile(file, content, 0, false);
 }
 

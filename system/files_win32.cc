@@ -46,9 +46,25 @@ OpenedFile streamOf(HANDLE handle, int flags, const char* mode) {
   return {file, {}};
 }
 
-}  // namespace
+// Reads from `handle` into `bytes` until it is full or the file ends, the bytes read in
+// `done`; false when the read failed, with the error in `error`.
+bool readSome(HANDLE handle, char* bytes, size_t size, size_t& done, DWORD& error) {
+  done = 0;
+  while (done < size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(size - done, 1 << 30));
+    DWORD got = 0;
+    if (!ReadFile(handle, bytes + done, wanted, &got, nullptr)) {
+      error = GetLastError();
+      return error == ERROR_BROKEN_PIPE;  // a pipe whose writer has ended
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return true;
+}
 
-Status readHandle(HANDLE handle, const FileName& file, std::string& content, bool regularOnly) {
+template <typename Bytes>
+Status readHandleInto(HANDLE handle, const FileName& file, Bytes& content, bool regularOnly) {
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
   BY_HANDLE_FILE_INFORMATION information;
   const bool link = disk && GetFileInformationByHandle(handle, &information) &&
@@ -60,22 +76,16 @@ Status readHandle(HANDLE handle, const FileName& file, std::string& content, boo
   DWORD error = ERROR_SUCCESS;
   try {
     LARGE_INTEGER size;
-    content.assign(disk && GetFileSizeEx(handle, &size) ? static_cast<size_t>(size.QuadPart) : 0,
-                   '\0');
-    size_t done = 0;
-    for (;;) {
-      if (done == content.size()) content.resize(done + (1 << 16));
-      const DWORD wanted = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1 << 30));
-      DWORD got = 0;
-      if (!ReadFile(handle, content.data() + done, wanted, &got, nullptr)) {
-        error = GetLastError();
-        if (error == ERROR_BROKEN_PIPE) error = ERROR_SUCCESS;  // a pipe's writer has ended
-        break;
-      }
-      if (got == 0) break;
-      done += got;
+    content.clear();
+    content.resize(disk && GetFileSizeEx(handle, &size) ? static_cast<size_t>(size.QuadPart) : 0);
+    size_t got = 0;
+    bool read = readSome(handle, content.data(), content.size(), got, error);
+    if (read && got < content.size()) content.resize(got);
+    char chunk[1 << 16];
+    while (read && (read = readSome(handle, chunk, sizeof chunk, got, error)) && got > 0) {
+      content.insert(content.end(), chunk, chunk + got);
     }
-    content.resize(done);
+    if (read) error = ERROR_SUCCESS;
   } catch (const std::bad_alloc&) {
     error = ERROR_NOT_ENOUGH_MEMORY;
   }
@@ -84,9 +94,16 @@ Status readHandle(HANDLE handle, const FileName& file, std::string& content, boo
   return {};
 }
 
+}  // namespace
+
+Status readHandle(HANDLE handle, const FileName& file, std::string& content, bool regularOnly) {
+  return readHandleInto(handle, file, content, regularOnly);
+}
+
 namespace {
 
-Status readFile(const FileName& file, std::string& content, DWORD flags, bool regularOnly) {
+template <typename Bytes>
+Status readFile(const FileName& file, Bytes& content, DWORD flags, bool regularOnly) {
   if (isFolder(file.native)) {
     return fileFault("cannot read", file, windowsReason(ERROR_DIRECTORY_NOT_SUPPORTED));
   }
@@ -97,7 +114,7 @@ Status readFile(const FileName& file, std::string& content, DWORD flags, bool re
   if (handle == INVALID_HANDLE_VALUE) {
     return fileFault("cannot read", file, windowsReason(GetLastError()));
   }
-  return readHandle(handle, file, content, regularOnly);
+  return readHandleInto(handle, file, content, regularOnly);
 }
 
 }  // namespace
@@ -114,6 +131,10 @@ OpenedFile createNewFile(const fs::path& path) {
 }
 
 Status readWholeFile(const FileName& file, std::string& content) {
+  return readFile(file, content, FILE_ATTRIBUTE_NORMAL, false);
+}
+
+Status readWholeFile(const FileName& file, LargeVector<char>& content) {
   return readFile(file, content, FILE_ATTRIBUTE_NORMAL, false);
 }
 

@@ -51,6 +51,11 @@ TEST(StatusTest, TextNamesWhatFailedThePathAndTheReasonEachScrubbed) {
             "tovrel2: cannot read list file: '?[2J.lst': gone??");
   EXPECT_EQ(statusLine("tovrel-serve", fault("unknown option '-\x9b'")),
             "tovrel-serve: unknown option '-?'");
+  // An empty path is shown as one; a fault of no path, with or without a reason, shows none.
+  EXPECT_EQ(statusText(fault("cannot find", "", "No such file or directory")),
+            "cannot find: '': No such file or directory");
+  EXPECT_EQ(statusText(pathlessFault("cannot listen on 127.0.0.1:80", "Permission denied")),
+            "cannot listen on 127.0.0.1:80: Permission denied");
 }
 
 }  // namespace

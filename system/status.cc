@@ -6,7 +6,7 @@ namespace tovrel {
 
 std::string statusText(const Status& status) {
   std::string text = printable(status.what);
-  if (!status.path.empty()) text.append(": '").append(printable(status.path)).append("'");
+  if (status.namesPath) text.append(": '").append(printable(status.path)).append("'");
   if (!status.reason.empty()) text.append(": ").append(printable(status.reason));
   return text;
 }

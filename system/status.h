@@ -15,20 +15,26 @@ enum class FaultKind { kOther, kAddressInUse };
 // call that can fail returns one, and ignoring it is a compile error. Faults of a list file's
 // content are not among them: they are drawn in the page as the notice and error graphs.
 struct [[nodiscard]] Status {
-  std::string what;    // e.g. "cannot read list file"; empty when the step succeeded
-  std::string path;    // the path as the user gave it; empty when the fault names none
-  std::string reason;  // in the system's words; may be empty
+  std::string what;       // e.g. "cannot read list file"; empty when the step succeeded
+  std::string path;       // the path as the user gave it, which may be ""
+  std::string reason;     // in the system's words; may be empty
+  bool namesPath = true;  // false for a fault that concerns no path
   FaultKind kind = FaultKind::kOther;
 
   bool ok() const { return what.empty(); }
 };
 
 inline Status fault(std::string_view what, std::string_view path, std::string reason) {
-  return Status{std::string(what), std::string(path), std::move(reason), FaultKind::kOther};
+  return Status{std::string(what), std::string(path), std::move(reason), true, FaultKind::kOther};
 }
 
-// A fault that concerns no path: "unknown option '-x' (see tovrel-serve --help)".
-inline Status fault(std::string_view what) { return fault(what, {}, {}); }
+// A fault that concerns no path: "cannot listen on 127.0.0.1:80: Permission denied".
+inline Status pathlessFault(std::string_view what, std::string reason) {
+  return Status{std::string(what), {}, std::move(reason), false, FaultKind::kOther};
+}
+
+// The same without a reason: "unknown option '-x' (see tovrel-serve --help)".
+inline Status fault(std::string_view what) { return pathlessFault(what, {}); }
 
 // The fault on one line, each part of it through printable():
 // "cannot read list file: 'family.lst': No such file or directory".

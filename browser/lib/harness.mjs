@@ -249,14 +249,17 @@ export function stopChild(child) {
 // Launches Chromium with a fresh profile folder that close() removes again.
 // extraArgs: more command-line switches, such as --allow-file-access-from-files
 // for a page opened from disk whose canvas is read back (its pictures from disk
-// would otherwise make the canvas unreadable).
-export async function launchBrowser(extraArgs = []) {
+// would otherwise make the canvas unreadable). contextOptions: more options of
+// playwright's browser context, such as { locale: 'ko-KR' }.
+export async function launchBrowser(extraArgs = [], contextOptions = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: [...CHROMIUM_ARGS, ...extraArgs],
     viewport: { width: 1280, height: 800 },
+    acceptDownloads: true,
+    ...contextOptions,
   });
   return {
     context,

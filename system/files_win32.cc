@@ -165,10 +165,11 @@ Status statTarget(const FileName& file, FileStamp& stamp) {
   if (handle == INVALID_HANDLE_VALUE) {
     return fileFault("cannot read", file, windowsReason(GetLastError()));
   }
-  BY_HANDLE_FILE_INFORMATION data;
-  const bool known = GetFileInformationByHandle(handle, &data);
-  const DWORD error = GetLastError();
+  // A device (NUL, a console) is there, and no file on a disk.
   const DWORD type = GetFileType(handle);
+  BY_HANDLE_FILE_INFORMATION data{};
+  const bool known = type != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &data);
+  const DWORD error = GetLastError();
   CloseHandle(handle);
   if (!known) return fileFault("cannot read", file, windowsReason(error));
   stamp.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

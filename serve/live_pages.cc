@@ -22,17 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-LiveStamp stampOf(const std::string& listPath) {
-  const fs::path path = pathFromUtf8(listPath);
-  LiveStamp stamp;
-  std::error_code error;
-  stamp.size = fs::file_size(path, error);
-  if (error) return {};
-  stamp.modified = fs::last_write_time(path, error);
-  if (error) return {};
-  stamp.present = true;
-  return stamp;
-}
+ChangeStamp stampOf(const LivePage& page) { return changeStampOf(pathFromUtf8(page.listPath)); }
 
 Reply textReply(std::shared_ptr<const std::string> bytes, std::string contentType) {
   Reply reply;
@@ -98,21 +88,66 @@ std::string listNameJson(const LivePage& page) {
   return json;
 }
 
+// Reads the list file, noting what the watcher needs to tell a later save from none. The
+// stamp comes first and the time is taken before reading, so that a save while it is read is
+// seen at the next look.
+LiveRender readListFile(const LivePages& live, LivePage& page) {
+  LiveWatch& watch = page.watch;
+  watch.readStamp = stampOf(page);
+  watch.readAt = stampClockNow();
+  LiveRender render = renderListFile(page.listPath, live.settings);
+  watch.readHash = render.drawn ? render.textHash : 0;
+  return render;
+}
+
+// True when a save the stamp does not show may have been made since the last reading: its
+// content is compared.
+bool changedUnseen(LivePage& page, const ChangeStamp& stamp) {
+  LiveWatch& watch = page.watch;
+  if (watch.pending || !(stamp == watch.readStamp) || !mayChangeUnseen(stamp, watch.readAt)) {
+    return false;
+  }
+  const std::int64_t at = stampClockNow();
+  if (hashOfListFile(page.listPath) != watch.readHash) return true;
+  watch.readAt = at;  // the same text, read later: once that is late enough, it is settled
+  return false;
+}
+
+bool isClean(const LiveRender& render) { return render.drawn && render.findings.empty(); }
+
+// One look at a list file: a change is read once the file has been left alone for `quiet`,
+// and one that brings findings to a clean page once it has been left alone for
+// `findingsQuiet` more.
+void look(LivePages& live, LivePage& page, Clock::time_point now) {
+  LiveWatch& watch = page.watch;
+  const ChangeStamp stamp = stampOf(page);
+  if (!(stamp == watch.seen) || changedUnseen(page, stamp)) {
+    watch.seen = stamp;
+    watch.seenAt = now;
+    watch.pending = true;
+    watch.held = false;
+    return;
+  }
+  const Clock::duration quiet = now - watch.seenAt;
+  if (!watch.pending || quiet < live.timing.quiet) return;
+  const bool mayWait = watch.clean && quiet < live.timing.quiet + live.timing.findingsQuiet;
+  if (mayWait && watch.held) return;
+  LiveRender render = readListFile(live, page);
+  if (mayWait && !isClean(render)) {
+    watch.held = true;  // read again when the time is up
+    return;
+  }
+  watch.pending = false;
+  publishLivePage(live, page, std::move(render));
+}
+
 void watch(LivePages& live) {
   std::unique_lock<std::mutex> lock(live.stopMutex);
   while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
     lock.unlock();
     const Clock::time_point now = Clock::now();
     for (const std::unique_ptr<LivePage>& page : live.pages) {
-      const LiveStamp stamp = stampOf(page->listPath);
-      if (!(stamp == page->seen)) {
-        // Still being written, perhaps: wait until it has been left alone for a while.
-        page->seen = stamp;
-        page->seenAt = now;
-      } else if (!(stamp == page->shown) && now - page->seenAt >= live.timing.quiet) {
-        page->shown = stamp;
-        refreshLivePage(live, *page);
-      }
+      look(live, *page, now);
       releaseWaiters(*page, now, false);
     }
     lock.lock();
@@ -141,7 +176,11 @@ void addLivePage(LivePages& live, const std::string& listPath) {
 }
 
 void refreshLivePage(LivePages& live, LivePage& page) {
-  LiveRender render = renderListFile(page.listPath, live.settings);
+  publishLivePage(live, page, readListFile(live, page));
+}
+
+void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
+  page.watch.clean = isClean(render);
   if (render.drawn && live.writePages) {
     const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
     if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
@@ -173,8 +212,8 @@ void refreshLivePage(LivePages& live, LivePage& page) {
 
 void startLivePages(LivePages& live) {
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    page->seen = page->shown = stampOf(page->listPath);
-    page->seenAt = Clock::now();
+    page->watch.seen = stampOf(*page);
+    page->watch.seenAt = Clock::now();
     refreshLivePage(live, *page);
   }
   live.watcher = std::thread([&live] { watch(live); });

@@ -8,6 +8,7 @@
 #include "driver/display_network.h"
 #include "driver/page_path.h"
 #include "listfile/utf8.h"
+#include "serve/arguments.h"
 #include "serve/findings_report.h"
 #include "serve/json_string.h"
 #include "serve/live_render.h"
@@ -141,11 +142,18 @@ void look(LivePages& live, LivePage& page, Clock::time_point now) {
   publishLivePage(live, page, std::move(render));
 }
 
+void lookForNewListFiles(LivePages& live);
+
 void watch(LivePages& live) {
   std::unique_lock<std::mutex> lock(live.stopMutex);
+  Clock::time_point rescanned = Clock::now();
   while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
     lock.unlock();
     const Clock::time_point now = Clock::now();
+    if (now - rescanned >= live.timing.rescan) {
+      lookForNewListFiles(live);
+      rescanned = now;
+    }
     for (const std::unique_ptr<LivePage>& page : live.pages) {
       look(live, *page, now);
       releaseWaiters(*page, now, false);
@@ -154,9 +162,7 @@ void watch(LivePages& live) {
   }
 }
 
-}  // namespace
-
-void addLivePage(LivePages& live, const std::string& listPath) {
+std::unique_ptr<LivePage> newLivePage(const LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
   page->listPath = listPath;
   page->pagePath = pagePathFor(listPath);
@@ -172,7 +178,46 @@ void addLivePage(LivePages& live, const std::string& listPath) {
        ++n) {
     page->name = base + "-" + std::to_string(n) + ".htm";
   }
+  return page;
+}
+
+// Makes the first page of a list file, and notes where the watcher starts from.
+void startWatching(LivePages& live, LivePage& page) {
+  page.watch.seen = stampOf(page);
+  page.watch.seenAt = Clock::now();
+  refreshLivePage(live, page);
+}
+
+// Gives each list file that has appeared in a folder since the last look its live page.
+void lookForNewListFiles(LivePages& live) {
+  for (const std::string& folder : live.folders) {
+    for (const std::string& list : listFilesIn(folder)) {
+      if (std::any_of(live.pages.begin(), live.pages.end(),
+                      [&](const auto& page) { return page->listPath == list; })) {
+        continue;
+      }
+      std::unique_ptr<LivePage> page = newLivePage(live, list);
+      startWatching(live, *page);
+      if (live.announce) live.announce(*page);
+      std::lock_guard<std::mutex> lock(live.pagesMutex);
+      live.pages.push_back(std::move(page));
+    }
+  }
+}
+
+}  // namespace
+
+void addLivePage(LivePages& live, const std::string& listPath) {
+  std::unique_ptr<LivePage> page = newLivePage(live, listPath);
+  std::lock_guard<std::mutex> lock(live.pagesMutex);
   live.pages.push_back(std::move(page));
+}
+
+std::vector<LivePage*> livePagesNow(LivePages& live) {
+  std::lock_guard<std::mutex> lock(live.pagesMutex);
+  std::vector<LivePage*> pages;
+  for (const std::unique_ptr<LivePage>& page : live.pages) pages.push_back(page.get());
+  return pages;
 }
 
 void refreshLivePage(LivePages& live, LivePage& page) {
@@ -189,6 +234,7 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
   std::vector<LiveWaiter> waiters;
   std::shared_ptr<const std::string> event;
+  bool gone = false;
   {
     std::lock_guard<std::mutex> lock(page.mutex);
     const std::string body =
@@ -200,6 +246,7 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
       return;
     }
     state.version = ++page.version;
+    gone = page.drawn && !render.drawn;
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
         render.drawn ? withLiveScript(render.page, state) : placeholderPage());
@@ -208,14 +255,11 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
     waiters.swap(page.waiters);
   }
   for (LiveWaiter& waiter : waiters) respond(waiter.responder, eventReply(event));
+  if (gone && live.logLine) live.logLine("tovrel-serve: " + render.notice);
 }
 
 void startLivePages(LivePages& live) {
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
-    page->watch.seen = stampOf(*page);
-    page->watch.seenAt = Clock::now();
-    refreshLivePage(live, *page);
-  }
+  for (const std::unique_ptr<LivePage>& page : live.pages) startWatching(live, *page);
   live.watcher = std::thread([&live] { watch(live); });
 }
 
@@ -234,10 +278,10 @@ void stopLivePages(LivePages& live) {
 namespace {
 
 // A file beside one of the list files, or 404.
-void respondWithFileBeside(const LivePages& live, FileCache& cache, const Request& request,
+void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& request,
                            Responder responder) {
   const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : livePagesNow(live)) {
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
     if (page->folder.empty() || !path) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
@@ -259,9 +303,10 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     std::string name = request.segments.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);
-    auto found = std::find_if(live.pages.begin(), live.pages.end(),
-                              [&](const auto& page) { return page->name == name; });
-    if (request.segments.size() != request.prefixLength + 1 || found == live.pages.end()) {
+    const std::vector<LivePage*> pages = livePagesNow(live);
+    auto found = std::find_if(pages.begin(), pages.end(),
+                              [&](const LivePage* page) { return page->name == name; });
+    if (request.segments.size() != request.prefixLength + 1 || found == pages.end()) {
       return respondWithFileBeside(live, cache, request, std::move(responder));
     }
     LivePage& page = **found;

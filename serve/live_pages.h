@@ -66,15 +66,20 @@ struct LiveTiming {
   // A save that brings findings to a page without any is shown once the file has stayed
   // unchanged this much longer: an editor's first half of a save is not shown as faults.
   std::chrono::milliseconds findingsQuiet{500};
-  std::chrono::seconds hold{25};  // a waiter is told "same" after this
+  std::chrono::seconds hold{25};          // a waiter is told "same" after this
+  std::chrono::milliseconds rescan{500};  // how often the folders are looked at for new lists
 };
 
 struct LivePages {
   PageSettings settings;
   bool writePages = false;  // --write: tovrel2's page beside each list file on every change
   LiveTiming timing;
+  // The watcher adds to `pages` while serving, under `pagesMutex`; a page, once added, stays.
+  std::mutex pagesMutex;
   std::vector<std::unique_ptr<LivePage>> pages;
+  std::vector<std::string> folders;  // as given: a list file that appears in one gets a page
   std::function<void(std::string_view)> logLine;
+  std::function<void(const LivePage&)> announce;  // told of each page added while serving
 
   std::thread watcher;
   std::mutex stopMutex;
@@ -85,6 +90,9 @@ struct LivePages {
 // Adds the live page of `listPath`, named after the list file ("family.lst": "family.htm",
 // then "family-2.htm").
 void addLivePage(LivePages& live, const std::string& listPath);
+
+// The pages as they are now, for a thread other than the watcher's.
+std::vector<LivePage*> livePagesNow(LivePages& live);
 
 // Reads each list file and makes its page, then watches them on a thread of their own.
 void startLivePages(LivePages& live);

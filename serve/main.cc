@@ -213,6 +213,12 @@ std::string printedHost(const Listening& listening) {
   return host;
 }
 
+// "http://127.0.0.1:8213", where the server is to be opened.
+std::string originOf(const Server& server, const Listening& listening) {
+  const tcp::endpoint first = server.acceptors.front().local_endpoint();
+  return "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+}
+
 void printBanner(const Server& server, const Listening& listening,
                  const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
                  const LivePages& live) {
@@ -220,9 +226,7 @@ void printBanner(const Server& server, const Listening& listening,
   for (const tcp::acceptor& acceptor : server.acceptors) {
     on.push_back(endpointText(acceptor.local_endpoint()));
   }
-  const tcp::endpoint first = server.acceptors.front().local_endpoint();
-  const std::string origin =
-      "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+  const std::string origin = originOf(server, listening);
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
   printLine(stdout, line);
@@ -383,6 +387,11 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
+  live.folders = folderArguments;
+  live.announce = [&live, origin = originOf(server, *listening)](const LivePage& page) {
+    live.logLine("tovrel-serve: new list file " + shown(page.listPath) + ": live page at " +
+                 origin + "/live/" + urlEncoded(page.name));
+  };
   startLivePages(live);
   printBanner(server, listening, assets, folders, live);
   held.release();

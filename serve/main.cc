@@ -387,10 +387,10 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
-  live.folders = folderArguments;
-  live.announce = [&live, origin = originOf(server, *listening)](const LivePage& page) {
-    live.logLine("tovrel-serve: new list file " + shown(page.listPath) + ": live page at " +
-                 origin + "/live/" + urlEncoded(page.name));
+  live.folders = options.folders;
+  live.announce = [&live, origin = originOf(server, listening)](const LivePage& page) {
+    live.logLine("tovrel-serve: new list file " + page.listPath + ": live page at " + origin +
+                 "/live/" + urlEncoded(page.name));
   };
   startLivePages(live);
   printBanner(server, listening, assets, folders, live);

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "driver/display_network.h"
-#include "driver/file_system.h"
 #include "driver/page_path.h"
 #include "listfile/utf8.h"
 #include "serve/arguments.h"
@@ -15,6 +14,8 @@
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
+#include "system/files.h"
+#include "system/status.h"
 
 namespace tovrel {
 namespace {
@@ -178,8 +179,8 @@ std::unique_ptr<LivePage> newLivePage(const LivePages& live, const std::string& 
   page->listPath = listPath;
   page->pagePath = pagePathFor(listPath);
   std::error_code error;
-  page->folder = fs::canonical(fs::absolute(pathFromUtf8(listPath), error).parent_path(), error);
-  if (error) page->folder.clear();
+  const fs::path folder = fs::absolute(pathFromUtf8(listPath), error).parent_path();
+  if (!resolvePath(FileName{folder, listPath, "folder"}, page->folder).ok()) page->folder.clear();
   const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";
@@ -239,9 +240,7 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
   page.watch.clean = isClean(render);
   if (render.drawn && live.writePages) {
     const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
-    if (!written.ok() && live.logLine) {
-      live.logLine("tovrel-serve: " + written.what + ": '" + written.path + "': " + written.reason);
-    }
+    if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
   }
   if (render.drawn) printFindings(live, page, render.findings);
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};

@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "driver/draw_graph.h"
-#include "driver/file_system.h"
 #include "listfile/model.h"
 #include "serve/findings_report.h"
 #include "serve/live_script.h"
+#include "system/files.h"
 
 namespace tovrel {
 namespace {
@@ -41,12 +41,12 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
       const std::u8string name = list.native.filename().u8string();
       render.notice = std::string(name.begin(), name.end()) + " was removed or renamed";
     } else {
-      render.notice = read.what + ": '" + read.path + "': " + read.reason;
+      render.notice = statusText(read);
     }
     return render;
   }
   if (text.size() > kMaxListTextSize) {
-    render.notice = "cannot read list file: '" + listPath + "': larger than 2 GiB";
+    render.notice = statusText(fault("cannot read list file", listPath, "larger than 2 GiB"));
     return render;
   }
   render.drawn = true;

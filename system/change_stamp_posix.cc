@@ -1,7 +1,7 @@
+#include "system/change_stamp.h"
+
 #include <sys/stat.h>
 #include <time.h>
-
-#include "system/change_stamp.h"
 
 namespace tovrel {
 namespace {

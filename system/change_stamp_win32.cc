@@ -1,9 +1,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
 #include "system/change_stamp.h"
+
+#include <windows.h>
 
 namespace tovrel {
 namespace {

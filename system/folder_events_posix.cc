@@ -1,9 +1,9 @@
+#include "system/folder_events.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
-
-#include "system/folder_events.h"
 
 namespace tovrel {
 

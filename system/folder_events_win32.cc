@@ -1,11 +1,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
-
-#include <algorithm>
-
 #include "system/folder_events.h"
+
+#include <windows.h>
 
 namespace tovrel {
 

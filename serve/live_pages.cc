@@ -22,6 +22,21 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Where the watcher stands with a list file: its size and time of change.
+struct LiveStamp {
+  bool present = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified;
+  bool operator==(const LiveStamp&) const = default;
+};
+
+// The watcher's own record of one list file: as last seen, as last shown, and since when it
+// has been left alone.
+struct Watched {
+  LiveStamp seen, shown;
+  Clock::time_point seenAt;
+};
+
 LiveStamp stampOf(const std::string& listPath) {
   const fs::path path = pathFromUtf8(listPath);
   LiveStamp stamp;
@@ -60,33 +75,19 @@ std::uint64_t sinceOf(std::string_view target) {
   return since;
 }
 
-// Answers the waiters whose time is up; with `all`, every one.
-void releaseWaiters(LivePage& page, Clock::time_point now, bool all) {
-  std::vector<LiveWaiter> due;
-  std::shared_ptr<const std::string> same;
-  {
-    std::lock_guard<std::mutex> lock(page.mutex);
-    auto late =
-        std::stable_partition(page.waiters.begin(), page.waiters.end(),
-                              [&](const LiveWaiter& w) { return !all && w.deadline > now; });
-    std::move(late, page.waiters.end(), std::back_inserter(due));
-    page.waiters.erase(late, page.waiters.end());
-    if (!due.empty()) same = sameEvent(page.version);
-  }
-  for (LiveWaiter& waiter : due) respond(waiter.responder, eventReply(same));
+void answer(LiveFeed::Answers answers) {
+  for (LiveWaiter& waiter : answers.waiters) respond(waiter.responder, eventReply(answers.event));
 }
 
 // Prints the findings of a save when they are not those printed last: a list file without
 // findings is told once it is mended, not when the server starts.
 void printFindings(const LivePages& live, LivePage& page,
                    const std::vector<PlacedFinding>& findings) {
-  std::vector<std::string> lines = consoleLines(page.listPath, findings);
-  const bool quiet = page.printed.empty() && findings.empty();
-  if (lines == page.printed) return;
-  if (live.logLine && !quiet) {
-    for (const std::string& line : lines) live.logLine(line);
-  }
-  page.printed = std::move(lines);
+  const std::vector<std::string> lines = consoleLines(page.listPath, findings);
+  const std::vector<std::string> before = page.feed.exchangePrinted(lines);
+  const bool quiet = before.empty() && findings.empty();
+  if (lines == before || quiet || !live.logLine) return;
+  for (const std::string& line : lines) live.logLine(line);
 }
 
 // The list file's name, from which the page names what it saves ("family.lst": family.png).
@@ -98,28 +99,92 @@ std::string listNameJson(const LivePage& page) {
   return json;
 }
 
-void watch(LivePages& live) {
-  std::unique_lock<std::mutex> lock(live.stopMutex);
-  while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
-    lock.unlock();
+void watch(LivePages& live, std::vector<Watched>& watched) {
+  while (!live.stop.waitFor(live.timing.poll)) {
     const Clock::time_point now = Clock::now();
-    for (const std::unique_ptr<LivePage>& page : live.pages) {
-      const LiveStamp stamp = stampOf(page->listPath);
-      if (!(stamp == page->seen)) {
+    for (size_t i = 0; i < live.pages.size(); ++i) {
+      LivePage& page = *live.pages[i];
+      Watched& file = watched[i];
+      const LiveStamp stamp = stampOf(page.listPath);
+      if (!(stamp == file.seen)) {
         // Still being written, perhaps: wait until it has been left alone for a while.
-        page->seen = stamp;
-        page->seenAt = now;
-      } else if (!(stamp == page->shown) && now - page->seenAt >= live.timing.quiet) {
-        page->shown = stamp;
-        refreshLivePage(live, *page);
+        file.seen = stamp;
+        file.seenAt = now;
+      } else if (!(stamp == file.shown) && now - file.seenAt >= live.timing.quiet) {
+        file.shown = stamp;
+        refreshLivePage(live, page);
       }
-      releaseWaiters(*page, now, false);
+      answer(page.feed.takeDue(now, false));
     }
-    lock.lock();
   }
 }
 
 }  // namespace
+
+std::shared_ptr<const std::string> LiveFeed::page() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return page_;
+}
+
+std::uint64_t LiveFeed::version() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return version_;
+}
+
+std::shared_ptr<const std::string> LiveFeed::eventAfter(std::uint64_t since,
+                                                        Clock::time_point deadline,
+                                                        Responder& responder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (since != version_) return event_;
+  waiters_.push_back({since, deadline, std::move(responder)});
+  return nullptr;
+}
+
+LiveFeed::Answers LiveFeed::publish(bool drawn, std::string_view kind, const std::string& body,
+                                    const std::function<std::string(std::uint64_t)>& pageFor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (event_ && drawn_ == drawn &&
+      std::string_view(*event_).substr(event_->find('\n') + 1) == body) {
+    return {};
+  }
+  ++version_;
+  drawn_ = drawn;
+  page_ = std::make_shared<const std::string>(pageFor(version_));
+  event_ = std::make_shared<const std::string>(std::to_string(version_).append(kind).append(body));
+  Answers answers{event_, {}};
+  answers.waiters.swap(waiters_);
+  return answers;
+}
+
+LiveFeed::Answers LiveFeed::takeDue(Clock::time_point now, bool all) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto late = std::stable_partition(waiters_.begin(), waiters_.end(),
+                                    [&](const LiveWaiter& w) { return !all && w.deadline > now; });
+  Answers due;
+  std::move(late, waiters_.end(), std::back_inserter(due.waiters));
+  waiters_.erase(late, waiters_.end());
+  if (!due.waiters.empty()) due.event = sameEvent(version_);
+  return due;
+}
+
+std::vector<std::string> LiveFeed::exchangePrinted(std::vector<std::string> lines) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  printed_.swap(lines);
+  return lines;
+}
+
+bool StopSignal::waitFor(std::chrono::milliseconds time) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, time, [this] { return asked_; });
+}
+
+void StopSignal::ask() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    asked_ = true;
+  }
+  changed_.notify_all();
+}
 
 void addLivePage(LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
@@ -148,47 +213,31 @@ void refreshLivePage(LivePages& live, LivePage& page) {
   }
   if (render.drawn) printFindings(live, page, render.findings);
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
-  std::vector<LiveWaiter> waiters;
-  std::shared_ptr<const std::string> event;
-  {
-    std::lock_guard<std::mutex> lock(page.mutex);
-    const std::string body =
-        render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
-    const std::string kind = render.drawn ? " graph\n" : " missing\n";
-    // A save that changes nothing in the page (the same text again, a touch) is no change.
-    if (page.event && page.drawn == render.drawn &&
-        std::string_view(*page.event).substr(page.event->find('\n') + 1) == body) {
-      return;
-    }
-    state.version = ++page.version;
-    page.drawn = render.drawn;
-    page.page = std::make_shared<const std::string>(
-        render.drawn ? withLiveScript(render.page, state) : placeholderPage());
-    event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
-    page.event = event;
-    waiters.swap(page.waiters);
-  }
-  for (LiveWaiter& waiter : waiters) respond(waiter.responder, eventReply(event));
+  const std::string body =
+      render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
+  answer(page.feed.publish(
+      render.drawn, render.drawn ? " graph\n" : " missing\n", body, [&](std::uint64_t version) {
+        state.version = version;
+        return render.drawn ? withLiveScript(render.page, state) : placeholderPage();
+      }));
 }
 
 void startLivePages(LivePages& live) {
+  std::vector<Watched> watched;
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    page->seen = page->shown = stampOf(page->listPath);
-    page->seenAt = Clock::now();
+    const LiveStamp stamp = stampOf(page->listPath);
+    watched.push_back({stamp, stamp, Clock::now()});
     refreshLivePage(live, *page);
   }
-  live.watcher = std::thread([&live] { watch(live); });
+  live.watcher =
+      std::thread([&live, watched = std::move(watched)]() mutable { watch(live, watched); });
 }
 
 void stopLivePages(LivePages& live) {
-  {
-    std::lock_guard<std::mutex> lock(live.stopMutex);
-    live.stopping = true;
-  }
-  live.stopSignal.notify_all();
+  live.stop.ask();
   if (live.watcher.joinable()) live.watcher.join();
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    releaseWaiters(*page, Clock::now(), true);
+    answer(page->feed.takeDue(Clock::now(), true));
   }
 }
 
@@ -225,20 +274,12 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     if (request.segments.size() != request.prefixLength + 1 || found == live.pages.end()) {
       return respondWithFileBeside(live, cache, request, std::move(responder));
     }
-    LivePage& page = **found;
-    std::unique_lock<std::mutex> lock(page.mutex);
-    if (!events) {
-      Reply reply = textReply(page.page, "text/html; charset=utf-8");
-      lock.unlock();
-      return respond(responder, std::move(reply));
+    LiveFeed& feed = (*found)->feed;
+    if (!events) return respond(responder, textReply(feed.page(), "text/html; charset=utf-8"));
+    const Clock::time_point deadline = Clock::now() + live.timing.hold;
+    if (auto event = feed.eventAfter(sinceOf(request.target), deadline, responder)) {
+      respond(responder, eventReply(std::move(event)));
     }
-    const std::uint64_t since = sinceOf(request.target);
-    if (since != page.version) {
-      Reply reply = eventReply(page.event);
-      lock.unlock();
-      return respond(responder, std::move(reply));
-    }
-    page.waiters.push_back({since, Clock::now() + live.timing.hold, std::move(responder)});
   };
   return route;
 }

@@ -25,32 +25,70 @@ struct LiveWaiter {
   Responder responder;
 };
 
-// Where the watcher stands with a list file: its size and time of change.
-struct LiveStamp {
-  bool present = false;
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type modified;
-  bool operator==(const LiveStamp&) const = default;
+// What a live page shows, and the requests that wait for its next version: published by
+// the watcher, read by the server's threads. It holds its own lock.
+class LiveFeed {
+ public:
+  // Requests to be answered, each with `event`.
+  struct Answers {
+    std::shared_ptr<const std::string> event;
+    std::vector<LiveWaiter> waiters;
+  };
+
+  // The page served at /live/<name>; null before the first version.
+  std::shared_ptr<const std::string> page() const;
+  std::uint64_t version() const;
+
+  // The answer for a request that has seen version `since`: the latest event when there is
+  // a newer version; otherwise null, and `responder` waits for the next one, until
+  // `deadline` at most.
+  std::shared_ptr<const std::string> eventAfter(std::uint64_t since,
+                                                std::chrono::steady_clock::time_point deadline,
+                                                Responder& responder);
+
+  // Publishes the next version, unless `drawn` and `body` are those of the last one (a save
+  // that changes nothing in the page, a touch): `pageFor` makes its page from its number,
+  // and its event is "<version><kind><body>". The waiters get that event.
+  Answers publish(bool drawn, std::string_view kind, const std::string& body,
+                  const std::function<std::string(std::uint64_t version)>& pageFor);
+
+  // Takes the waiters whose deadline is past `now` (with `all`, every one), which get
+  // "<version> same".
+  Answers takeDue(std::chrono::steady_clock::time_point now, bool all);
+
+  // Keeps `lines` as the findings printed last on the console, and returns those before.
+  std::vector<std::string> exchangePrinted(std::vector<std::string> lines);
+
+ private:
+  mutable std::mutex mutex_;
+  std::uint64_t version_ = 0;
+  bool drawn_ = false;
+  std::shared_ptr<const std::string> page_;
+  std::shared_ptr<const std::string> event_;  // the answer for a waiter behind version_
+  std::vector<LiveWaiter> waiters_;
+  std::vector<std::string> printed_;
 };
 
-// One list file's live page, /live/<name>.
+// One list file's live page, /live/<name>. Its names are set before it is served.
 struct LivePage {
   std::string name;              // "family.htm"
   std::string listPath;          // UTF-8, as given on the command line
   std::string pagePath;          // where --write puts tovrel2's page
   std::filesystem::path folder;  // the list file's, links resolved: its pictures and pages
+  LiveFeed feed;
+};
 
-  std::mutex mutex;  // guards what follows
-  std::uint64_t version = 0;
-  bool drawn = false;
-  std::shared_ptr<const std::string> page;   // served at /live/<name>
-  std::shared_ptr<const std::string> event;  // the answer for a waiter behind `version`
-  std::vector<LiveWaiter> waiters;
+// A stop asked of a thread that waits between rounds of its work.
+class StopSignal {
+ public:
+  // Waits up to `time`; true once the stop is asked.
+  bool waitFor(std::chrono::milliseconds time);
+  void ask();
 
-  // The watcher's own.
-  LiveStamp seen, shown;
-  std::vector<std::string> printed;  // the findings last printed on the console
-  std::chrono::steady_clock::time_point seenAt;
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asked_ = false;
 };
 
 struct LiveTiming {
@@ -67,9 +105,7 @@ struct LivePages {
   std::function<void(std::string_view)> logLine;
 
   std::thread watcher;
-  std::mutex stopMutex;
-  std::condition_variable stopSignal;
-  bool stopping = false;
+  StopSignal stop;
 };
 
 // Adds the live page of `listPath`, named after the list file ("family.lst": "family.htm",

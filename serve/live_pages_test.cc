@@ -93,7 +93,7 @@ TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
   const size_t warm = residentBytes();
   for (int n = 101; n <= 1100; ++n) save(n);
   const size_t after = residentBytes();
-  EXPECT_EQ(page.version, 1100u);
+  EXPECT_EQ(page.feed.version(), 1100u);
   RecordProperty("resident_bytes_warm", std::to_string(warm));
   RecordProperty("resident_bytes_after", std::to_string(after));
   EXPECT_LT(after, warm + (8u << 20)) << "from " << warm << " to " << after << " bytes";

@@ -191,10 +191,9 @@ void printBanner(const Server& server, const Listening& listening,
                  const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
                  const LivePages& live) {
   std::vector<std::string> on;
-  for (const tcp::acceptor& acceptor : server.acceptors) {
-    on.push_back(endpointText(acceptor.local_endpoint()));
-  }
-  const tcp::endpoint first = server.acceptors.front().local_endpoint();
+  const std::vector<tcp::endpoint> endpoints = server.endpoints();
+  for (const tcp::endpoint& endpoint : endpoints) on.push_back(endpointText(endpoint));
+  const tcp::endpoint first = endpoints.front();
   const std::string origin =
       "http://" + printedHost(listening) + ":" + std::to_string(first.port());
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
@@ -296,7 +295,7 @@ Status listen(Server& server, Listening& listening, const Options& options) {
     if (!listened.ok() && listening.ipv6Optional && endpoint.address().is_v6() && !inUse) {
       continue;  // no ::1 on this machine
     }
-    if (inUse && !options.listen && !options.listFiles.empty() && server.acceptors.empty()) {
+    if (inUse && !options.listen && !options.listFiles.empty() && server.endpoints().empty()) {
       listening = Listening{{{asio::ip::make_address("127.0.0.1"), 0}}, false, "127.0.0.1"};
       if (Status elsewhere = listenOn(server, listening.endpoints.front()); !elsewhere.ok()) {
         return elsewhere;
@@ -306,7 +305,7 @@ Status listen(Server& server, Listening& listening, const Options& options) {
       return {};
     }
     if (!listened.ok()) return listened;
-    port = server.acceptors.back().local_endpoint().port();
+    port = server.endpoints().back().port();
   }
   return {};
 }
@@ -347,13 +346,13 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
 
   prepareProcess();
   FileCache cache;
-  Server server;
-  server.routes = servedRoutes(assets, folders, cache);
-  server.routes.push_back(liveRoute(live, cache));
-  server.logLine = [](std::string_view line) { printLine(stdout, line); };
+  std::vector<Route> routes = servedRoutes(assets, folders, cache);
+  routes.push_back(liveRoute(live, cache));
+  Server server(std::move(routes), [](std::string_view line) { printLine(stdout, line); });
   if (Status listened = listen(server, listening, options); !listened.ok()) return listened;
   // Before the first line, which tells a waiting script that a stop request will be heard.
-  std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
+  std::shared_ptr<void> stopWatch =
+      watchStopRequests(server.io(), [&server] { stopServer(server); });
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
   startLivePages(live);
@@ -361,8 +360,8 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   held.release();
   if (options.browser && !live.pages.empty()) {
     const std::string address = "http://" + printedHost(listening) + ":" +
-                                std::to_string(server.acceptors.front().local_endpoint().port()) +
-                                "/live/" + urlEncoded(live.pages.front()->name);
+                                std::to_string(server.endpoints().front().port()) + "/live/" +
+                                urlEncoded(live.pages.front()->name);
     if (const Status opened = openInBrowser(address); !opened.ok()) {
       printLine(stdout, statusLine("tovrel-serve", opened));
     }

@@ -181,23 +181,23 @@ std::optional<Notice> readOutlined(std::string_view text, std::string_view listP
                                    GraphModel& model, const ListOutline& outline) {
   const size_t split = outline.split;
   model.listText = text;
-  reserveLists(model, outline.first);
   const std::string_view first = text.substr(0, split);
 
   GraphModel second;
   second.listText = text;
-  reserveLists(second, outline.second);
   LinesReader secondReader{second, std::nullopt, {}};
   std::optional<Notice> secondNotice;
   size_t secondInvalid = std::string_view::npos;
   SecondThread reading;
   if (split < text.size()) {
     runAlongside(reading, [&] {
+      reserveLists(second, linesBetween(text, outline, split, text.size()));
       secondInvalid = firstInvalidUtf8(text.substr(split));
       if (secondInvalid == std::string_view::npos)
         secondNotice = readLines(text, split, secondReader);
     });
   }
+  reserveLists(model, linesBetween(text, outline, 0, split));
   const size_t firstInvalid = firstInvalidUtf8(first);
   LinesReader firstReader{model, Section::kNone, {}};
   std::optional<Notice> notice;

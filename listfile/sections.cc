@@ -1,5 +1,7 @@
 #include "listfile/sections.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,10 +13,7 @@
 namespace tovrel {
 namespace {
 
-struct Header {
-  size_t start;  // of its line
-  Section section;
-};
+using Header = ListOutline::Header;
 
 // The header whose "#" is at `at`, if that "#" begins one; `pos` then moves past its line.
 // Only spaces and tabs are looked at before the "#", so that each byte is looked at once
@@ -47,15 +46,20 @@ std::vector<Header> headersOf(std::string_view text) {
   return headers;
 }
 
-// How many lines end in `text`: at each LF, at each CR not followed by LF.
+// How many lines end in `text`: at each LF, at each CR not followed by LF. Without branches
+// and summed in bytes over blocks of 255, so that the compiler makes it a loop of vectors.
 size_t countLineEnds(std::string_view text) {
   if (text.empty()) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t last = text.size() - 1;
   size_t ends = 0;
-  // No branches, so that the compiler makes it a vector loop.
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const bool lf = bytes[i] == '\n', cr = bytes[i] == '\r';
-    ends += lf + cr - (cr & (bytes[i + 1] == '\n'));
+  for (size_t block = 0; block < last; block += 255) {
+    const size_t end = std::min(block + 255, last);
+    uint8_t sum = 0;
+    for (size_t i = block; i < end; ++i) {
+      sum += (bytes[i] == '\n') | ((bytes[i] == '\r') & (bytes[i + 1] != '\n'));
+    }
+    ends += sum;
   }
   return ends + (text.back() == '\n' || text.back() == '\r');
 }
@@ -80,25 +84,6 @@ void addLines(ListLines& lines, Section section, std::string_view stretch) {
   if (size_t* count = linesOf(lines, section)) *count += countLineEnds(stretch) + 1;
 }
 
-ListOutline outlineOf(std::string_view text, const std::vector<Header>& headers, size_t split) {
-  ListOutline outline;
-  outline.split = split;
-  for (size_t i = 0; i < headers.size(); ++i) {
-    const size_t start = headers[i].start;
-    const size_t end = i + 1 < headers.size() ? headers[i + 1].start : text.size();
-    const Section section = headers[i].section;
-    if (end <= split) {
-      addLines(outline.first, section, text.substr(start, end - start));
-    } else if (start >= split) {
-      addLines(outline.second, section, text.substr(start, end - start));
-    } else {
-      addLines(outline.first, section, text.substr(start, split - start));
-      addLines(outline.second, section, text.substr(split, end - split));
-    }
-  }
-  return outline;
-}
-
 }  // namespace
 
 bool isLineStart(std::string_view text, size_t at) {
@@ -116,12 +101,10 @@ std::optional<Section> sectionFor(std::string_view upperHeader) {
   return std::nullopt;
 }
 
-ListOutline outlineList(std::string_view text, size_t split) {
-  return outlineOf(text, headersOf(text), split);
-}
+ListOutline outlineList(std::string_view text, size_t split) { return {headersOf(text), split}; }
 
 ListOutline outlineListSplitNearMiddle(std::string_view text) {
-  const std::vector<Header> headers = headersOf(text);
+  std::vector<Header> headers = headersOf(text);
   const size_t middle = text.size() / 2, first = text.size() / 4, last = text.size() - first;
   const auto distance = [&](size_t at) { return at > middle ? at - middle : middle - at; };
   size_t best = text.size();
@@ -129,7 +112,18 @@ ListOutline outlineListSplitNearMiddle(std::string_view text) {
     if (header.start < first || header.start >= last) continue;
     if (best == text.size() || distance(header.start) < distance(best)) best = header.start;
   }
-  return outlineOf(text, headers, best);
+  return {std::move(headers), best};
+}
+
+ListLines linesBetween(std::string_view text, const ListOutline& outline, size_t from, size_t to) {
+  const std::vector<Header>& headers = outline.headers;
+  ListLines lines;
+  for (size_t i = 0; i < headers.size(); ++i) {
+    const size_t start = std::max(headers[i].start, from);
+    const size_t end = std::min(i + 1 < headers.size() ? headers[i + 1].start : text.size(), to);
+    if (start < end) addLines(lines, headers[i].section, text.substr(start, end - start));
+  }
+  return lines;
 }
 
 }  // namespace tovrel

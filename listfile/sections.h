@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tovrel {
 
@@ -25,12 +26,15 @@ struct ListLines {
 };
 
 // A list file's text seen from its headers before it is read: where its reading is split in
-// two parts, and the lines of each list in each part, so that the lists are sized once
-// instead of growing.
+// two parts, and where each section starts, from which each part counts the lines of its
+// lists, so that they are sized once instead of growing.
 struct ListOutline {
+  struct Header {
+    size_t start;  // of its line
+    Section section;
+  };
+  std::vector<Header> headers;
   size_t split = 0;  // where the second part starts; the text's size when there is none
-  ListLines first;
-  ListLines second;
 };
 
 // The outline of `text` read in two parts from `split`, a line start or the text's size.
@@ -40,6 +44,9 @@ ListOutline outlineList(std::string_view text, size_t split);
 // within the middle half, so that the second part starts knowing its section; in one part
 // when there is none.
 ListOutline outlineListSplitNearMiddle(std::string_view text);
+
+// The lines of each list of the model that start from `from` to `to` of the outlined text.
+ListLines linesBetween(std::string_view text, const ListOutline& outline, size_t from, size_t to);
 
 }  // namespace tovrel
 

@@ -39,8 +39,8 @@ TEST(SectionsTest, OutlineCountsTheLinesOfEachListOnEitherSideOfTheSplit) {
     const size_t split = std::min(c.split, c.text.size());
     const ListOutline outline = outlineList(c.text, split);
     EXPECT_EQ(outline.split, split) << c.text;
-    EXPECT_EQ(describe(outline.first), c.first) << c.text;
-    EXPECT_EQ(describe(outline.second), c.second) << c.text;
+    EXPECT_EQ(describe(linesBetween(c.text, outline, 0, split)), c.first) << c.text;
+    EXPECT_EQ(describe(linesBetween(c.text, outline, split, c.text.size())), c.second) << c.text;
   }
 }
 
@@ -73,19 +73,20 @@ TEST(SectionsTest, OutlineBoundsTheEntriesReadFromEachPart) {
   for (size_t split = 0; split <= text.size(); ++split) {
     if (!isLineStart(text, split)) continue;
     const ListOutline outline = outlineList(text, split);
+    const ListLines first = linesBetween(text, outline, 0, split);
+    const ListLines second = linesBetween(text, outline, split, text.size());
     GraphModel firstPart, secondPart;
     ASSERT_FALSE(readListFileInParts(text.substr(0, split), "l.lst", firstPart, split));
     ASSERT_FALSE(readListFileInParts(text.substr(split), "l.lst", secondPart, 0));
-    EXPECT_LE(firstPart.category.size(), outline.first.category) << split;
-    EXPECT_LE(firstPart.relation.size(), outline.first.relation) << split;
-    EXPECT_LE(firstPart.nodes.size(), outline.first.nodes) << split;
-    EXPECT_LE(firstPart.links.size(), outline.first.links) << split;
+    EXPECT_LE(firstPart.category.size(), first.category) << split;
+    EXPECT_LE(firstPart.relation.size(), first.relation) << split;
+    EXPECT_LE(firstPart.nodes.size(), first.nodes) << split;
+    EXPECT_LE(firstPart.links.size(), first.links) << split;
     GraphModel whole;
     ASSERT_FALSE(readListFileInParts(text, "l.lst", whole, split));
-    const ListLines& second = outline.second;
-    EXPECT_LE(whole.nodes.size(), outline.first.nodes + second.nodes) << split;
-    EXPECT_LE(whole.links.size(), outline.first.links + second.links) << split;
-    EXPECT_LE(whole.category.size(), outline.first.category + second.category) << split;
+    EXPECT_LE(whole.nodes.size(), first.nodes + second.nodes) << split;
+    EXPECT_LE(whole.links.size(), first.links + second.links) << split;
+    EXPECT_LE(whole.category.size(), first.category + second.category) << split;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "serve/legend.h"
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -41,10 +42,24 @@ void appendIndex(Named<Entry>& named, std::string_view name, std::string& json) 
   json += std::to_string(found->second);
 }
 
-void appendField(std::string_view key, std::string_view value, std::string& json) {
-  json.append(",\"").append(key).append("\":");
-  appendJsonString(value, json);
+// Appends each named entry as an object of its fields, in the order of EntryFields, under
+// `keys`, with its count.
+template <typename Entry, size_t N>
+void appendEntries(const GraphModel& model, const Named<Entry>& named,
+                   const std::array<std::string_view, N>& keys, std::string& json) {
+  static_assert(N == EntryFields<Entry>::kList.size());
+  for (size_t i = 0; i < named.first.size(); ++i) {
+    json += i == 0 ? "{" : ",{";
+    for (size_t k = 0; k < N; ++k) {
+      json.append(k == 0 ? "\"" : ",\"").append(keys[k]).append("\":");
+      appendJsonString(model.text(named.first[i]->*EntryFields<Entry>::kList[k]), json);
+    }
+    json.append(",\"count\":").append(std::to_string(named.count[i])).append("}");
+  }
 }
+
+constexpr std::array<std::string_view, 3> kClassKeys{"name", "color", "shape"};
+constexpr std::array<std::string_view, 4> kRelationKeys{"name", "alias", "arrow", "option"};
 
 }  // namespace
 
@@ -61,24 +76,9 @@ std::string legendJson(const GraphModel& model) {
     appendIndex(relations, model.text(model.links[i].relation), edges);
   }
   std::string json = "{\"classes\":[";
-  for (size_t i = 0; i < classes.first.size(); ++i) {
-    const ClassEntry& entry = *classes.first[i];
-    json += i == 0 ? "{\"name\":" : ",{\"name\":";
-    appendJsonString(model.text(entry.name), json);
-    appendField("color", model.text(entry.color), json);
-    appendField("shape", model.text(entry.shape), json);
-    json.append(",\"count\":").append(std::to_string(classes.count[i])).append("}");
-  }
+  appendEntries(model, classes, kClassKeys, json);
   json += "],\"relations\":[";
-  for (size_t i = 0; i < relations.first.size(); ++i) {
-    const RelationEntry& entry = *relations.first[i];
-    json += i == 0 ? "{\"name\":" : ",{\"name\":";
-    appendJsonString(model.text(entry.name), json);
-    appendField("alias", model.text(entry.alias), json);
-    appendField("arrow", model.text(entry.arrow), json);
-    appendField("option", model.text(entry.option), json);
-    json.append(",\"count\":").append(std::to_string(relations.count[i])).append("}");
-  }
+  appendEntries(model, relations, kRelationKeys, json);
   return json.append("],").append(nodes).append("],").append(edges).append("]}");
 }
 

@@ -22,32 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Where the watcher stands with a list file: its size and time of change.
-struct LiveStamp {
-  bool present = false;
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type modified;
-  bool operator==(const LiveStamp&) const = default;
-};
-
-// The watcher's own record of one list file: as last seen, as last shown, and since when it
-// has been left alone.
-struct Watched {
-  LiveStamp seen, shown;
-  Clock::time_point seenAt;
-};
-
-LiveStamp stampOf(const std::string& listPath) {
-  const fs::path path = pathFromUtf8(listPath);
-  LiveStamp stamp;
-  std::error_code error;
-  stamp.size = fs::file_size(path, error);
-  if (error) return {};
-  stamp.modified = fs::last_write_time(path, error);
-  if (error) return {};
-  stamp.present = true;
-  return stamp;
-}
+ChangeStamp stampOf(const LivePage& page) { return changeStampOf(pathFromUtf8(page.listPath)); }
 
 Reply textReply(std::shared_ptr<const std::string> bytes, std::string contentType) {
   Reply reply;
@@ -83,11 +58,13 @@ void answer(LiveFeed::Answers answers) {
 // findings is told once it is mended, not when the server starts.
 void printFindings(const LivePages& live, LivePage& page,
                    const std::vector<PlacedFinding>& findings) {
-  const std::vector<std::string> lines = consoleLines(page.listPath, findings);
-  const std::vector<std::string> before = page.feed.exchangePrinted(lines);
-  const bool quiet = before.empty() && findings.empty();
-  if (lines == before || quiet || !live.logLine) return;
-  for (const std::string& line : lines) live.logLine(line);
+  std::vector<std::string> lines = consoleLines(page.listPath, findings);
+  const bool quiet = page.watch.printed.empty() && findings.empty();
+  if (lines == page.watch.printed) return;
+  if (live.logLine && !quiet) {
+    for (const std::string& line : lines) live.logLine(line);
+  }
+  page.watch.printed = std::move(lines);
 }
 
 // The list file's name, from which the page names what it saves ("family.lst": family.png).
@@ -99,22 +76,65 @@ std::string listNameJson(const LivePage& page) {
   return json;
 }
 
-void watch(LivePages& live, std::vector<Watched>& watched) {
+// Reads the list file, noting what the watcher needs to tell a later save from none. The
+// stamp comes first and the time is taken before reading, so that a save while it is read is
+// seen at the next look.
+LiveRender readListFile(const LivePages& live, LivePage& page) {
+  LiveWatch& watch = page.watch;
+  watch.readStamp = stampOf(page);
+  watch.readAt = stampClockNow();
+  LiveRender render = renderListFile(page.listPath, live.settings);
+  watch.readHash = render.drawn ? render.textHash : 0;
+  return render;
+}
+
+// True when a save the stamp does not show may have been made since the last reading: its
+// content is compared.
+bool changedUnseen(LivePage& page, const ChangeStamp& stamp) {
+  LiveWatch& watch = page.watch;
+  if (watch.pending || !(stamp == watch.readStamp) || !mayChangeUnseen(stamp, watch.readAt)) {
+    return false;
+  }
+  const std::int64_t at = stampClockNow();
+  if (hashOfListFile(page.listPath) != watch.readHash) return true;
+  watch.readAt = at;  // the same text, read later: once that is late enough, it is settled
+  return false;
+}
+
+bool isClean(const LiveRender& render) { return render.drawn && render.findings.empty(); }
+
+// One look at a list file: a change is read once the file has been left alone for `quiet`,
+// and one that brings findings to a clean page once it has been left alone for
+// `findingsQuiet` more.
+void look(LivePages& live, LivePage& page, Clock::time_point now) {
+  LiveWatch& watch = page.watch;
+  const ChangeStamp stamp = stampOf(page);
+  if (!(stamp == watch.seen) || changedUnseen(page, stamp)) {
+    watch.seen = stamp;
+    watch.seenAt = now;
+    watch.pending = true;
+    watch.held = false;
+    return;
+  }
+  const Clock::duration quiet = now - watch.seenAt;
+  if (!watch.pending || quiet < live.timing.quiet) return;
+  const bool mayWait = watch.clean && quiet < live.timing.quiet + live.timing.findingsQuiet;
+  if (mayWait && watch.held) return;
+  LiveRender render = readListFile(live, page);
+  if (mayWait && !isClean(render)) {
+    watch.held = true;  // read again when the time is up
+    return;
+  }
+  watch.pending = false;
+  publishLivePage(live, page, std::move(render));
+}
+
+void watch(LivePages& live) {
   while (!live.stop.waitFor(live.timing.poll)) {
     const Clock::time_point now = Clock::now();
-    for (size_t i = 0; i < live.pages.size(); ++i) {
-      LivePage& page = *live.pages[i];
-      Watched& file = watched[i];
-      const LiveStamp stamp = stampOf(page.listPath);
-      if (!(stamp == file.seen)) {
-        // Still being written, perhaps: wait until it has been left alone for a while.
-        file.seen = stamp;
-        file.seenAt = now;
-      } else if (!(stamp == file.shown) && now - file.seenAt >= live.timing.quiet) {
-        file.shown = stamp;
-        refreshLivePage(live, page);
-      }
-      answer(page.feed.takeDue(now, false));
+    for (const std::unique_ptr<LivePage>& page : live.pages) {
+      look(live, *page, now);
+      answer(page->feed.takeDue(now, false));
     }
   }
 }
@@ -167,12 +187,6 @@ LiveFeed::Answers LiveFeed::takeDue(Clock::time_point now, bool all) {
   return due;
 }
 
-std::vector<std::string> LiveFeed::exchangePrinted(std::vector<std::string> lines) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  printed_.swap(lines);
-  return lines;
-}
-
 bool StopSignal::waitFor(std::chrono::milliseconds time) {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, time, [this] { return asked_; });
@@ -206,7 +220,11 @@ void addLivePage(LivePages& live, const std::string& listPath) {
 }
 
 void refreshLivePage(LivePages& live, LivePage& page) {
-  LiveRender render = renderListFile(page.listPath, live.settings);
+  publishLivePage(live, page, readListFile(live, page));
+}
+
+void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
+  page.watch.clean = isClean(render);
   if (render.drawn && live.writePages) {
     const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
     if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
@@ -223,14 +241,12 @@ void refreshLivePage(LivePages& live, LivePage& page) {
 }
 
 void startLivePages(LivePages& live) {
-  std::vector<Watched> watched;
   for (const std::unique_ptr<LivePage>& page : live.pages) {
-    const LiveStamp stamp = stampOf(page->listPath);
-    watched.push_back({stamp, stamp, Clock::now()});
+    page->watch.seen = stampOf(*page);
+    page->watch.seenAt = Clock::now();
     refreshLivePage(live, *page);
   }
-  live.watcher =
-      std::thread([&live, watched = std::move(watched)]() mutable { watch(live, watched); });
+  live.watcher = std::thread([&live] { watch(live); });
 }
 
 void stopLivePages(LivePages& live) {

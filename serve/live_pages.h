@@ -15,6 +15,8 @@
 #include "driver/page_template.h"
 #include "serve/file_cache.h"
 #include "serve/http_server.h"
+#include "serve/live_render.h"
+#include "system/change_stamp.h"
 
 namespace tovrel {
 
@@ -23,6 +25,22 @@ struct LiveWaiter {
   std::uint64_t since = 0;
   std::chrono::steady_clock::time_point deadline;
   Responder responder;
+};
+
+// Where the watcher stands with a list file. Only the watcher's thread (and startLivePages,
+// before it starts) uses it.
+struct LiveWatch {
+  ChangeStamp seen;                              // at the last look
+  std::chrono::steady_clock::time_point seenAt;  // when it last changed, as far as seen
+  bool pending = false;                          // changed since it was last shown
+  // The text last read: its hash, the stamp looked at before and the time of reading it. While
+  // a save could keep that stamp, the file is read again and the hashes compared.
+  std::uint64_t readHash = 0;
+  ChangeStamp readStamp;
+  std::int64_t readAt = 0;
+  bool clean = false;                // the page shows a graph without findings
+  bool held = false;                 // what was read brings findings and waits for `findingsQuiet`
+  std::vector<std::string> printed;  // the findings last printed on the console
 };
 
 // What a live page shows, and the requests that wait for its next version: published by
@@ -56,9 +74,6 @@ class LiveFeed {
   // "<version> same".
   Answers takeDue(std::chrono::steady_clock::time_point now, bool all);
 
-  // Keeps `lines` as the findings printed last on the console, and returns those before.
-  std::vector<std::string> exchangePrinted(std::vector<std::string> lines);
-
  private:
   mutable std::mutex mutex_;
   std::uint64_t version_ = 0;
@@ -66,7 +81,6 @@ class LiveFeed {
   std::shared_ptr<const std::string> page_;
   std::shared_ptr<const std::string> event_;  // the answer for a waiter behind version_
   std::vector<LiveWaiter> waiters_;
-  std::vector<std::string> printed_;
 };
 
 // One list file's live page, /live/<name>. Its names are set before it is served.
@@ -75,6 +89,7 @@ struct LivePage {
   std::string listPath;          // UTF-8, as given on the command line
   std::string pagePath;          // where --write puts tovrel2's page
   std::filesystem::path folder;  // the list file's, links resolved: its pictures and pages
+  LiveWatch watch;
   LiveFeed feed;
 };
 
@@ -94,7 +109,10 @@ class StopSignal {
 struct LiveTiming {
   std::chrono::milliseconds poll{50};    // how often each list file is looked at
   std::chrono::milliseconds quiet{150};  // unchanged this long before it is read
-  std::chrono::seconds hold{25};         // a waiter is told "same" after this
+  // A save that brings findings to a page without any is shown once the file has stayed
+  // unchanged this much longer: an editor's first half of a save is not shown as faults.
+  std::chrono::milliseconds findingsQuiet{500};
+  std::chrono::seconds hold{25};  // a waiter is told "same" after this
 };
 
 struct LivePages {
@@ -119,6 +137,10 @@ void stopLivePages(LivePages& live);
 // Reads the list file again and, when its page changed, publishes it and answers the
 // waiters. The watcher calls it; tests may too.
 void refreshLivePage(LivePages& live, LivePage& page);
+
+// Publishes what was read of the list file, when it changes the page, and answers the
+// waiters.
+void publishLivePage(LivePages& live, LivePage& page, LiveRender render);
 
 // The route of /live/: the pages, and "<page>.events?since=N", answered with
 // "<version> graph\n<findings JSON>\n<legend JSON>\n<graph section>",

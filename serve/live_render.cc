@@ -1,5 +1,6 @@
 #include "serve/live_render.h"
 
+#include <functional>
 #include <system_error>
 
 #include "driver/draw_graph.h"
@@ -10,6 +11,11 @@
 
 namespace tovrel {
 namespace {
+
+std::uint64_t hashOf(std::string_view text) {
+  // Never 0, which stands for a file that cannot be read.
+  return std::hash<std::string_view>{}(text) | 1;
+}
 
 size_t headSize(const PageSettings& settings) {
   PageStream head;
@@ -44,12 +50,19 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
     return render;
   }
   render.drawn = true;
+  render.textHash = hashOf(text);
   GraphModel model;
   render.page = makePage(text, listPath, settings, &render.findings, &model);
   if (render.findings.empty()) render.legend = legendJson(model);
   const size_t head = headSize(settings), tail = tailSize(settings);
   render.section = render.page.substr(head, render.page.size() - head - tail);
   return render;
+}
+
+std::uint64_t hashOfListFile(const std::string& listPath) {
+  std::string text;
+  const FileName list{pathFromUtf8(listPath), listPath, "list file"};
+  return readWholeFile(list, text).ok() ? hashOf(text) : 0;
 }
 
 std::string withLiveScript(const std::string& page, const LiveState& state) {

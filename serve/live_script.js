@@ -304,6 +304,8 @@
 			suggest();
 		};
 		find.input.onkeydown = function (event) {
+			// A key that a Korean input method takes to finish a syllable is not ours.
+			if (event.isComposing || event.keyCode === 229) return;
 			if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
 				event.preventDefault();
 				var shown = Math.min(find.matches.length, MOST_SUGGESTIONS);
@@ -788,6 +790,7 @@
 		}
 		window.addEventListener('resize', fitPanels);
 		document.addEventListener('keydown', function (event) {
+			if (event.isComposing || event.keyCode === 229) return;
 			var target = event.target, typing = target && (/^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName) ||
 				target.isContentEditable);
 			if ((event.ctrlKey || event.metaKey) && !event.altKey && (event.key === 'f' || event.key === 'F')) {

@@ -5,6 +5,8 @@
 //   tovrel-serve --check LIST FILE | FOLDER...
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,7 +50,9 @@ constexpr std::string_view kUsage =
     "--no-browser is given. --write also writes the page beside the list file on every save,\n"
     "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid\n"
     "Target name\". --check prints them once for each list file and exits, with status 1\n"
-    "when there are any.";
+    "when there are any. A save that brings findings to a page without any is shown once the\n"
+    "list file has been left alone for --findings-quiet MILLISECONDS more (500), so that the\n"
+    "first half of a save is not shown as faults.";
 
 // The command line, parsed before anything starts.
 struct Options {
@@ -57,9 +61,23 @@ struct Options {
   bool browser = true;
   bool writePages = false;
   bool check = false;
+  std::optional<std::chrono::milliseconds> findingsQuiet;
   std::vector<std::string> listFiles;  // given, and those of the folders, in that order
   std::vector<std::string> folders;
 };
+
+// The number of milliseconds of an option, up to an hour.
+Status parseMilliseconds(std::string_view text, std::chrono::milliseconds& time) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+      number > 3600000) {
+    return fault("--findings-quiet needs MILLISECONDS up to 3600000, not '" + std::string(text) +
+                 "'");
+  }
+  time = std::chrono::milliseconds(number);
+  return {};
+}
 
 Status parseOptions(const std::vector<std::string>& arguments, Options& options) {
   bool optionsEnded = false;
@@ -82,6 +100,14 @@ Status parseOptions(const std::vector<std::string>& arguments, Options& options)
       options.browser = false;
     } else if (option && argument == "--write") {
       options.writePages = true;
+    } else if (option && argument == "--findings-quiet") {
+      if (i + 1 == arguments.size()) {
+        return fault("--findings-quiet needs MILLISECONDS, such as 500");
+      }
+      options.findingsQuiet.emplace();
+      if (Status read = parseMilliseconds(arguments[++i], *options.findingsQuiet); !read.ok()) {
+        return read;
+      }
     } else if (option && argument == "--check") {
       options.check = true;
     } else if (option) {
@@ -199,7 +225,7 @@ void printBanner(const Server& server, const Listening& listening,
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
   printLine(stdout, line);
-  printLine(stdout, "  vis.js 4.21.0 from " + utf8FromPath(assets) + ": " + origin +
+  printLine(stdout, "  " TOVREL_VIS_NAME " from " + utf8FromPath(assets) + ": " + origin +
                         "/Graph/vis/dist/vis.js");
   for (const PublishedFolder& folder : folders) {
     printLine(stdout, "  pages from " + utf8FromPath(folder.root) + ":");
@@ -324,6 +350,7 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   LivePages live;
   live.settings = {Edition::kSecond, TOVREL_ASSET_BASE};
   live.writePages = options.writePages;
+  if (options.findingsQuiet) live.timing.findingsQuiet = *options.findingsQuiet;
   for (const std::string& list : options.listFiles) addLivePage(live, list);
   if (options.check) {
     if (live.pages.empty()) return fault("--check needs a list file or a folder of list files");

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
 
 #ifdef _WIN32
 #include "system/files_win32.h"
@@ -20,18 +21,10 @@ namespace fs = std::filesystem;
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("files_test_" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   FileName name(const std::string& file) { return fileNamed(utf8FromPath(dir_ / file), "file"); }
 
-  fs::path dir_;
+  TempFolder temp_;
+  const fs::path& dir_ = temp_.path;
 };
 
 TEST_F(FilesTest, BothReadsGiveTheWholeFile) {

@@ -82,6 +82,24 @@ function legendItems() {
     .map((b) => [b.querySelector('.tovrel-legend-name').textContent, b.getAttribute('aria-pressed')]);
 }
 
+// Which of the tools' boxes lie over the findings panel or a button of the page.
+function overlapping() {
+  const ours = [...document.querySelectorAll('#tovrel-live-tools, #tovrel-find, #tovrel-legend')]
+    .filter((e) => getComputedStyle(e).display !== 'none');
+  const theirs = [...document.querySelectorAll('#tovrel-live-findings, #layout-selection input, .vis-navigation .vis-button')];
+  const hits = [];
+  for (const a of ours) {
+    const r = a.getBoundingClientRect();
+    for (const b of theirs) {
+      const s = b.getBoundingClientRect();
+      if (r.width && s.width && r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom) {
+        hits.push(`${a.id} over ${b.id || b.className}`);
+      }
+    }
+  }
+  return hits;
+}
+
 const dir = path.join(BUILD, 'browser-test', 'tools');
 const list = path.join(dir, 'tools.lst');
 const save = (text) => fs.writeFileSync(list, text);
@@ -210,6 +228,17 @@ describe('live page tools', () => {
     await waitFor(page, view, (v) => v && !v.labels.includes('부산') && v.labels.includes('Seoul City'));
   });
 
+  test('a long legend scrolls above the network\'s buttons', async () => {
+    const classes = Array.from({ length: 40 }, (_, i) => `Kind${i} red box`);
+    save(listText({ classes: [...CLASSES, ...classes] }));
+    await waitFor(page, legendItems, (l) => l.length === 44);
+    assert.equal(await page.isVisible('#tovrel-legend'), true);
+    assert.deepEqual(await page.evaluate(overlapping), []);
+    assert.ok(await page.$eval('#tovrel-legend', (e) => e.scrollHeight > e.clientHeight), 'the legend does not scroll');
+    save(listText());
+    await waitFor(page, legendItems, (l) => l.length === 4);
+  });
+
   test('a node shown in place again after a layout button has its new look', async () => {
     save(listText({ nodes: NODES.map((n) => n.replace('홍판서', '홍판서_대감')) }));
     await waitFor(page, view, (v) => v.labels.includes('홍판서 대감'));
@@ -237,12 +266,14 @@ describe('live page tools', () => {
         const ctx = c.getContext('2d');
         ctx.drawImage(img, 0, 0);
         const d = ctx.getImageData(0, 0, c.width, c.height).data;
-        let n = 0, transparent = 0;
+        let n = 0, transparent = 0, green = 0;
         for (let i = 0; i < d.length; i += 4) {
           if (d[i + 3] < 255) transparent++;
           else if (d[i] < 240 || d[i + 1] < 240 || d[i + 2] < 240) n++;
+          // The border of the class Place, "green".
+          if (d[i] < 60 && d[i + 1] > 100 && d[i + 1] < 160 && d[i + 2] < 60) green++;
         }
-        resolve({ inked: n, transparent });
+        resolve({ inked: n, transparent, green });
       };
       img.src = 'data:image/png;base64,' + data;
     }), bytes.toString('base64'));
@@ -274,6 +305,13 @@ describe('live page tools', () => {
       JSON.stringify({ before, after }));
     assert.match(await page.textContent('#tovrel-live-message'), /^Saved tools\.png$/);
     await page.screenshot({ path: screenshotPath('live-save') });
+    // What the legend hides is left out: the class Place, with its green borders.
+    assert.ok(picture.green > 50, `only ${picture.green} green pixels`);
+    await page.click('#tovrel-legend .tovrel-legend-item >> nth=1');
+    await waitFor(page, view, (v) => v.hiddenNodes.length === 2);
+    assert.equal((await savedPicture()).green, 0);
+    await page.click('#tovrel-legend .tovrel-legend-item >> nth=1');
+    await waitFor(page, view, (v) => v.hiddenNodes.length === 0);
   });
 
   test('a picture of another site is left out of the saved picture, and said so', async () => {
@@ -302,22 +340,7 @@ describe('live page tools', () => {
     // The tools and their panels stay clear of the panel and of every button of the page.
     assert.equal(await page.isVisible('#tovrel-legend-button'), false, 'a legend of the error graph');
     await page.click('#tovrel-find-button');
-    const overlaps = await page.evaluate(() => {
-      const ours = [...document.querySelectorAll('#tovrel-live-tools, #tovrel-find, #tovrel-legend')]
-        .filter((e) => e.offsetParent !== null || getComputedStyle(e).position === 'fixed');
-      const theirs = [...document.querySelectorAll('#tovrel-live-findings, #layout-selection input, .vis-navigation .vis-button')];
-      const hits = [];
-      for (const a of ours) {
-        const r = a.getBoundingClientRect();
-        for (const b of theirs) {
-          const s = b.getBoundingClientRect();
-          if (r.width && s.width && r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom) {
-            hits.push(`${a.id} over ${b.id || b.className}`);
-          }
-        }
-      }
-      return hits;
-    });
+    const overlaps = await page.evaluate(overlapping);
     assert.deepEqual(overlaps, []);
     await page.keyboard.press('Escape');
     const rows = page.locator('#tovrel-live-findings tr');
@@ -350,27 +373,36 @@ describe('live page tools', () => {
   });
 });
 
-describe('live page tools with hostile names', () => {
+// The live page of one list file `name` of text `text`, made in build/browser-test/`suite`/,
+// for the tests of a describe(); launchArgs go to launchBrowser. Returns { page }, filled in
+// before the tests.
+function liveSuite(suite, name, text, launchArgs = []) {
+  const shown = {};
   let server;
   let browser;
-  let page;
-  const hostileDir = path.join(BUILD, 'browser-test', 'tools-hostile');
   before(async () => {
-    fs.rmSync(hostileDir, { recursive: true, force: true });
-    fs.mkdirSync(hostileDir, { recursive: true });
-    fs.copyFileSync(path.join(FIXTURES, 'hostile.lst'), path.join(hostileDir, 'hostile.lst'));
-    server = await startLive(path.join(hostileDir, 'hostile.lst'));
-    browser = await launchBrowser();
+    const folder = path.join(BUILD, 'browser-test', suite);
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(path.join(folder, name), text);
+    server = await startLive(path.join(folder, name));
+    browser = await launchBrowser(...launchArgs);
     await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
     await browser.context.addInitScript(() => { window.PWN = () => { window.pwned = true; }; });
-    ({ page } = await openPage(browser.context, server.url));
+    ({ page: shown.page } = await openPage(browser.context, server.url));
   });
   after(async () => {
     await browser?.close();
     await server?.stop();
   });
+  return shown;
+}
+
+describe('live page tools with hostile names', () => {
+  const suite = liveSuite('tools-hostile', 'hostile.lst', fs.readFileSync(path.join(FIXTURES, 'hostile.lst')));
 
   test('labels and names are text in the suggestions and the legend', async () => {
+    const { page } = suite;
     await page.click('#tovrel-find-button');
     await page.fill('#tovrel-find-input', '<');
     const shown = await waitFor(page, suggestions, (s) => s.length === 3);
@@ -389,25 +421,10 @@ describe('live page tools with hostile names', () => {
 });
 
 describe('live page tools in Korean', () => {
-  let server;
-  let browser;
-  let page;
-  const koDir = path.join(BUILD, 'browser-test', 'tools-ko');
-  before(async () => {
-    fs.rmSync(koDir, { recursive: true, force: true });
-    fs.mkdirSync(koDir, { recursive: true });
-    fs.writeFileSync(path.join(koDir, '가족.lst'), listText());
-    server = await startLive(path.join(koDir, '가족.lst'));
-    browser = await launchBrowser([], { locale: 'ko-KR' });
-    await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
-    ({ page } = await openPage(browser.context, server.url));
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  const suite = liveSuite('tools-ko', '가족.lst', listText(), [[], { locale: 'ko-KR' }]);
 
   test('the tools speak Korean and the picture has the list file\'s Korean name', async () => {
+    const { page } = suite;
     assert.equal(await page.evaluate(() => navigator.language), 'ko-KR');
     const words = () => [...document.querySelectorAll('#tovrel-live-tools button')].slice(0, 3)
       .map((b) => [b.textContent, b.getAttribute('aria-label')]);
@@ -420,6 +437,10 @@ describe('live page tools in Korean', () => {
     await page.fill('#tovrel-find-input', 'ㅎ');
     await waitFor(page, suggestions, (s) => s.length === 3);
     assert.equal(await page.textContent('#tovrel-find-count'), '3개 찾음; Enter로 다음 노드');
+    // The Enter that ends a syllable in a Korean input method goes to the input method.
+    await page.$eval('#tovrel-find-input', (input) => input.dispatchEvent(new KeyboardEvent('keydown',
+      { key: 'Enter', isComposing: true, bubbles: true })));
+    assert.deepEqual(await page.evaluate(() => network.getSelectedNodes()), []);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.getElementById('tovrel-find-count').textContent === '3개 중 1번째',
       null, { timeout: WAIT_MS });

@@ -8,6 +8,7 @@
 #include "driver/display_network.h"
 #include "driver/page_path.h"
 #include "listfile/utf8.h"
+#include "serve/arguments.h"
 #include "serve/findings_report.h"
 #include "serve/json_string.h"
 #include "serve/live_render.h"
@@ -129,17 +130,84 @@ void look(LivePages& live, LivePage& page, Clock::time_point now) {
   publishLivePage(live, page, std::move(render));
 }
 
+void lookForNewListFiles(LivePages& live);
+
 void watch(LivePages& live) {
+  Clock::time_point rescanned = Clock::now();
   while (!live.stop.waitFor(live.timing.poll)) {
     const Clock::time_point now = Clock::now();
-    for (const std::unique_ptr<LivePage>& page : live.pages) {
+    if (now - rescanned >= live.timing.rescan) {
+      lookForNewListFiles(live);
+      rescanned = now;
+    }
+    for (LivePage* page : live.pages.now()) {
       look(live, *page, now);
       answer(page->feed.takeDue(now, false));
     }
   }
 }
 
+std::unique_ptr<LivePage> newLivePage(const LivePages& live, const std::string& listPath) {
+  auto page = std::make_unique<LivePage>();
+  page->listPath = listPath;
+  page->pagePath = pagePathFor(listPath);
+  std::error_code error;
+  const fs::path folder = fs::absolute(pathFromUtf8(listPath), error).parent_path();
+  if (!resolvePath(FileName{folder, listPath, "folder"}, page->folder).ok()) page->folder.clear();
+  const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
+  std::string base(stem.begin(), stem.end());
+  if (base.empty()) base = "list";
+  page->name = base + ".htm";
+  const std::vector<LivePage*> pages = live.pages.now();
+  for (int n = 2; std::any_of(pages.begin(), pages.end(),
+                              [&](const LivePage* other) { return other->name == page->name; });
+       ++n) {
+    page->name = base + "-" + std::to_string(n) + ".htm";
+  }
+  return page;
+}
+
+// Makes the first page of a list file, and notes where the watcher starts from.
+void startWatching(LivePages& live, LivePage& page) {
+  page.watch.seen = stampOf(page);
+  page.watch.seenAt = Clock::now();
+  refreshLivePage(live, page);
+}
+
+// Gives each list file that has appeared in a folder since the last look its live page.
+void lookForNewListFiles(LivePages& live) {
+  for (const std::string& folder : live.folders) {
+    for (const std::string& list : listFilesIn(folder)) {
+      const std::vector<LivePage*> pages = live.pages.now();
+      if (std::any_of(pages.begin(), pages.end(),
+                      [&](const LivePage* page) { return page->listPath == list; })) {
+        continue;
+      }
+      std::unique_ptr<LivePage> page = newLivePage(live, list);
+      startWatching(live, *page);
+      if (live.announce) live.announce(*page);
+      live.pages.add(std::move(page));
+    }
+  }
+}
+
 }  // namespace
+
+void addLivePage(LivePages& live, const std::string& listPath) {
+  live.pages.add(newLivePage(live, listPath));
+}
+
+void LivePageList::add(std::unique_ptr<LivePage> page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pages_.push_back(std::move(page));
+}
+
+std::vector<LivePage*> LivePageList::now() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<LivePage*> pages;
+  for (const std::unique_ptr<LivePage>& page : pages_) pages.push_back(page.get());
+  return pages;
+}
 
 std::shared_ptr<const std::string> LiveFeed::page() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -168,10 +236,12 @@ LiveFeed::Answers LiveFeed::publish(bool drawn, std::string_view kind, const std
     return {};
   }
   ++version_;
+  Answers answers;
+  answers.lostGraph = drawn_ && !drawn;
   drawn_ = drawn;
   page_ = std::make_shared<const std::string>(pageFor(version_));
   event_ = std::make_shared<const std::string>(std::to_string(version_).append(kind).append(body));
-  Answers answers{event_, {}};
+  answers.event = event_;
   answers.waiters.swap(waiters_);
   return answers;
 }
@@ -200,25 +270,6 @@ void StopSignal::ask() {
   changed_.notify_all();
 }
 
-void addLivePage(LivePages& live, const std::string& listPath) {
-  auto page = std::make_unique<LivePage>();
-  page->listPath = listPath;
-  page->pagePath = pagePathFor(listPath);
-  std::error_code error;
-  const fs::path folder = fs::absolute(pathFromUtf8(listPath), error).parent_path();
-  if (!resolvePath(FileName{folder, listPath, "folder"}, page->folder).ok()) page->folder.clear();
-  const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
-  std::string base(stem.begin(), stem.end());
-  if (base.empty()) base = "list";
-  page->name = base + ".htm";
-  for (int n = 2; std::any_of(live.pages.begin(), live.pages.end(),
-                              [&](const auto& other) { return other->name == page->name; });
-       ++n) {
-    page->name = base + "-" + std::to_string(n) + ".htm";
-  }
-  live.pages.push_back(std::move(page));
-}
-
 void refreshLivePage(LivePages& live, LivePage& page) {
   publishLivePage(live, page, readListFile(live, page));
 }
@@ -233,37 +284,34 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
   const std::string body =
       render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
-  answer(page.feed.publish(
+  LiveFeed::Answers answers = page.feed.publish(
       render.drawn, render.drawn ? " graph\n" : " missing\n", body, [&](std::uint64_t version) {
         state.version = version;
         return render.drawn ? withLiveScript(render.page, state) : placeholderPage();
-      }));
+      });
+  const bool gone = answers.lostGraph;
+  answer(std::move(answers));
+  if (gone && live.logLine) live.logLine("tovrel-serve: " + render.notice);
 }
 
 void startLivePages(LivePages& live) {
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
-    page->watch.seen = stampOf(*page);
-    page->watch.seenAt = Clock::now();
-    refreshLivePage(live, *page);
-  }
+  for (LivePage* page : live.pages.now()) startWatching(live, *page);
   live.watcher = std::thread([&live] { watch(live); });
 }
 
 void stopLivePages(LivePages& live) {
   live.stop.ask();
   if (live.watcher.joinable()) live.watcher.join();
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
-    answer(page->feed.takeDue(Clock::now(), true));
-  }
+  for (LivePage* page : live.pages.now()) answer(page->feed.takeDue(Clock::now(), true));
 }
 
 namespace {
 
 // A file beside one of the list files, or 404.
-void respondWithFileBeside(const LivePages& live, FileCache& cache, const Request& request,
+void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& request,
                            Responder responder) {
   const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
     if (page->folder.empty() || !path) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
@@ -285,9 +333,10 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     std::string name = request.segments.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);
-    auto found = std::find_if(live.pages.begin(), live.pages.end(),
-                              [&](const auto& page) { return page->name == name; });
-    if (request.segments.size() != request.prefixLength + 1 || found == live.pages.end()) {
+    const std::vector<LivePage*> pages = live.pages.now();
+    auto found = std::find_if(pages.begin(), pages.end(),
+                              [&](const LivePage* page) { return page->name == name; });
+    if (request.segments.size() != request.prefixLength + 1 || found == pages.end()) {
       return respondWithFileBeside(live, cache, request, std::move(responder));
     }
     LiveFeed& feed = (*found)->feed;

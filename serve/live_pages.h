@@ -51,6 +51,7 @@ class LiveFeed {
   struct Answers {
     std::shared_ptr<const std::string> event;
     std::vector<LiveWaiter> waiters;
+    bool lostGraph = false;  // the version before drew a graph, this one cannot
   };
 
   // The page served at /live/<name>; null before the first version.
@@ -93,6 +94,20 @@ struct LivePage {
   LiveFeed feed;
 };
 
+// The live pages, which the watcher adds to while serving as the server's threads look them
+// up. A page, once added, stays as long as the list.
+class LivePageList {
+ public:
+  void add(std::unique_ptr<LivePage> page);
+
+  // The pages as they are now, in the order added.
+  std::vector<LivePage*> now() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<LivePage>> pages_;
+};
+
 // A stop asked of a thread that waits between rounds of its work.
 class StopSignal {
  public:
@@ -112,15 +127,18 @@ struct LiveTiming {
   // A save that brings findings to a page without any is shown once the file has stayed
   // unchanged this much longer: an editor's first half of a save is not shown as faults.
   std::chrono::milliseconds findingsQuiet{500};
-  std::chrono::seconds hold{25};  // a waiter is told "same" after this
+  std::chrono::seconds hold{25};          // a waiter is told "same" after this
+  std::chrono::milliseconds rescan{500};  // how often the folders are looked at for new lists
 };
 
 struct LivePages {
   PageSettings settings;
   bool writePages = false;  // --write: tovrel2's page beside each list file on every change
   LiveTiming timing;
-  std::vector<std::unique_ptr<LivePage>> pages;
+  LivePageList pages;
+  std::vector<std::string> folders;  // as given: a list file that appears in one gets a page
   std::function<void(std::string_view)> logLine;
+  std::function<void(const LivePage&)> announce;  // told of each page added while serving
 
   std::thread watcher;
   StopSignal stop;

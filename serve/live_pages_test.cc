@@ -36,11 +36,12 @@ TEST_F(LivePagesTest, NamesComeFromTheListFiles) {
   LivePages live;
   for (const std::string& list : found) addLivePage(live, list);
   addLivePage(live, again);
-  ASSERT_EQ(live.pages.size(), 3u);
-  EXPECT_EQ(live.pages[0]->name, "A.htm");
-  EXPECT_EQ(live.pages[1]->name, "b.htm");
-  EXPECT_EQ(live.pages[2]->name, "b-2.htm");
-  EXPECT_EQ(live.pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
+  const std::vector<LivePage*> pages = live.pages.now();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0]->name, "A.htm");
+  EXPECT_EQ(pages[1]->name, "b.htm");
+  EXPECT_EQ(pages[2]->name, "b-2.htm");
+  EXPECT_EQ(pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
 }
 
 // Resident memory is read from /proc, which only Linux has.
@@ -74,7 +75,7 @@ TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
   live.settings = {Edition::kSecond, "http://localhost:8213"};
   const std::string path = write("family.lst", text(1));
   addLivePage(live, path);
-  LivePage& page = *live.pages.front();
+  LivePage& page = *live.pages.now().front();
   auto save = [&](int n) {
     if (n % 50 == 0) {
       fs::remove(path);

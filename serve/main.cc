@@ -213,15 +213,19 @@ std::string printedHost(const Listening& listening) {
   return host;
 }
 
+// "http://127.0.0.1:8213", where the server is to be opened.
+std::string originOf(const Server& server, const Listening& listening) {
+  return "http://" + printedHost(listening) + ":" +
+         std::to_string(server.endpoints().front().port());
+}
+
 void printBanner(const Server& server, const Listening& listening,
                  const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
                  const LivePages& live) {
   std::vector<std::string> on;
   const std::vector<tcp::endpoint> endpoints = server.endpoints();
   for (const tcp::endpoint& endpoint : endpoints) on.push_back(endpointText(endpoint));
-  const tcp::endpoint first = endpoints.front();
-  const std::string origin =
-      "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+  const std::string origin = originOf(server, listening);
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
   printLine(stdout, line);
@@ -234,7 +238,7 @@ void printBanner(const Server& server, const Listening& listening,
                 "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
     }
   }
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
     printLine(stdout, "  live page of " + page->listPath + readAs + ": " + origin + "/live/" +
                           urlEncoded(page->name));
@@ -255,7 +259,7 @@ void printBanner(const Server& server, const Listening& listening,
 // be read.
 int checkListFiles(const LivePages& live) {
   int status = 0;
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const LiveRender render = renderListFile(page->listPath, live.settings);
     if (!render.drawn) {
       printLine(stderr, "tovrel-serve: " + render.notice);
@@ -353,7 +357,8 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   if (options.findingsQuiet) live.timing.findingsQuiet = *options.findingsQuiet;
   for (const std::string& list : options.listFiles) addLivePage(live, list);
   if (options.check) {
-    if (live.pages.empty()) return fault("--check needs a list file or a folder of list files");
+    if (live.pages.now().empty())
+      return fault("--check needs a list file or a folder of list files");
     exitStatus = checkListFiles(live);
     return {};
   }
@@ -382,13 +387,18 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
       watchStopRequests(server.io(), [&server] { stopServer(server); });
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
+  live.folders = options.folders;
+  live.announce = [&live, origin = originOf(server, listening)](const LivePage& page) {
+    live.logLine("tovrel-serve: new list file " + page.listPath + ": live page at " + origin +
+                 "/live/" + urlEncoded(page.name));
+  };
   startLivePages(live);
   printBanner(server, listening, assets, folders, live);
   held.release();
-  if (options.browser && !live.pages.empty()) {
+  if (options.browser && !live.pages.now().empty()) {
     const std::string address = "http://" + printedHost(listening) + ":" +
                                 std::to_string(server.endpoints().front().port()) + "/live/" +
-                                urlEncoded(live.pages.front()->name);
+                                urlEncoded(live.pages.now().front()->name);
     if (const Status opened = openInBrowser(address); !opened.ok()) {
       printLine(stdout, statusLine("tovrel-serve", opened));
     }

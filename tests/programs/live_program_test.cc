@@ -307,6 +307,41 @@ TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNoFindingsOfItsFirstHalf) {
   EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
 }
 
+// The rest of the first line of the program's output that begins with `start`, once there is
+// one; empty after 30 s.
+std::string lineAfter(Process& process, const std::string& start) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    std::istringstream out(process.stdoutText());
+    for (std::string line; std::getline(out, line);) {
+      if (line.starts_with(start) && !out.eof()) return line.substr(start.size());
+    }
+  }
+  return "";
+}
+
+TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIsSaidToBeGone) {
+  Process server;
+  start(server, TOVREL_SERVE_PATH, {"--no-browser", "--listen", "127.0.0.1:0", dir_.string()});
+  const unsigned short port = portOf(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const fs::path added = dir_ / "added.lst";
+  writeFile(added, kFamily);
+  const std::string address =
+      lineAfter(server, "tovrel-serve: new list file " + added.string() + ": live page at ");
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  ASSERT_TRUE(address.starts_with(origin + "/live/")) << server.stdoutText();
+  const std::string page = address.substr(origin.size());
+  EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos);
+
+  fs::remove(added);
+  std::uint64_t since = 1;
+  EXPECT_EQ(eventWhere(port, page, since, [](const std::string&) { return true; }),
+            "2 missing\nadded.lst was removed or renamed");
+  EXPECT_EQ(lineAfter(server, "tovrel-serve: added.lst "), "was removed or renamed")
+      << server.stdoutText();
+}
+
 TEST_F(LiveProgramTest, CheckPrintsTheFindingsOnceAndTellsThemByItsStatus) {
   const auto check = [](const std::vector<std::string>& lists) {
     Process process;

@@ -44,6 +44,35 @@ TEST_F(LivePagesTest, NamesComeFromTheListFiles) {
   EXPECT_EQ(pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
 }
 
+// A request behind the page is answered at once, one at its version waits for the next, and
+// a save that changes nothing in the page makes no version.
+TEST(LiveFeedTest, WaitersGetTheNextVersionOnly) {
+  using Clock = std::chrono::steady_clock;
+  using namespace std::chrono_literals;
+  LiveFeed feed;
+  const auto pageFor = [](std::uint64_t version) { return "page " + std::to_string(version); };
+  EXPECT_EQ(feed.page(), nullptr);
+  const LiveFeed::Answers first = feed.publish(true, " graph\n", "body", pageFor);
+  EXPECT_EQ(*first.event, "1 graph\nbody");
+  EXPECT_EQ(*feed.page(), "page 1");
+  Responder responder;
+  EXPECT_EQ(*feed.eventAfter(0, Clock::now() + 1h, responder), "1 graph\nbody");
+  EXPECT_EQ(feed.eventAfter(1, Clock::now() + 1h, responder), nullptr);
+  EXPECT_TRUE(feed.publish(true, " graph\n", "body", pageFor).waiters.empty());
+  EXPECT_EQ(feed.version(), 1u);
+  const LiveFeed::Answers gone = feed.publish(false, " missing\n", "gone", pageFor);
+  EXPECT_EQ(*gone.event, "2 missing\ngone");
+  EXPECT_EQ(gone.waiters.size(), 1u);
+  EXPECT_TRUE(gone.lostGraph);
+
+  EXPECT_EQ(feed.eventAfter(2, Clock::now() - 1s, responder), nullptr);
+  EXPECT_EQ(feed.eventAfter(2, Clock::now() + 1h, responder), nullptr);
+  const LiveFeed::Answers due = feed.takeDue(Clock::now(), false);
+  EXPECT_EQ(due.waiters.size(), 1u);
+  EXPECT_EQ(*due.event, "2 same\n");
+  EXPECT_EQ(feed.takeDue(Clock::now(), true).waiters.size(), 1u);
+}
+
 // Resident memory is read from /proc, which only Linux has.
 #ifdef __linux__
 // Resident memory, from /proc, in bytes.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "system/files.h"
+
 namespace tovrel {
 namespace {
 
@@ -63,7 +65,10 @@ TEST_F(ArgumentsTest, MissingPathsPagesAndDevicesAreFaults) {
     EXPECT_EQ(status.what, fault.what) << fault.argument;
     EXPECT_EQ(status.path, fault.argument);
   }
-  EXPECT_EQ(sortArgument(path("x.htm")).status.reason, "No such file or directory");
+  // In the system's words: "No such file or directory", on Windows "File not found."
+  FileStamp stamp;
+  EXPECT_EQ(sortArgument(path("x.htm")).status.reason,
+            statTarget(fileNamed(path("x.htm"), "file"), stamp).reason);
 }
 
 TEST_F(ArgumentsTest, FoldersGiveTheirListFilesInNameOrder) {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "serve/platform.h"
+#include "system/files.h"
 
 namespace tovrel {
 namespace {
@@ -76,23 +76,24 @@ std::optional<PublishedFile> openPublishedFile(FileCache& cache, const std::file
   }
   published.path = known.real;
   // Not through a link: one put in place of the file since it was resolved is not followed.
-  const std::optional<FileStamp> stamp = statFile(published.path);
-  if (!stamp || !stamp->regular) return std::nullopt;
-  published.size = stamp->size;
-  published.etag = etagFor(*stamp);
-  if (known.bytes && known.modified == stamp->modified && known.bytes->size() == stamp->size) {
+  const FileName name{published.path, utf8FromPath(published.path), "file"};
+  FileStamp stamp;
+  if (!statFile(name, stamp).ok() || !stamp.regular) return std::nullopt;
+  published.size = stamp.size;
+  published.etag = etagFor(stamp);
+  if (known.bytes && known.modified == stamp.modified && known.bytes->size() == stamp.size) {
     published.bytes = known.bytes;
     return published;
   }
   known.bytes.reset();
-  known.modified = stamp->modified;
-  if (stamp->size <= cache.largestFile) {
-    std::optional<std::string> content = readRegularFile(published.path);
-    if (!content) return std::nullopt;
-    published.bytes = std::make_shared<const std::string>(std::move(*content));
+  known.modified = stamp.modified;
+  if (stamp.size <= cache.largestFile) {
+    std::string content;
+    if (!readRegularFile(name, content).ok()) return std::nullopt;
+    published.bytes = std::make_shared<const std::string>(std::move(content));
     published.size = published.bytes->size();
     // A file that changed while it was read is sent as read, and held once it stands still.
-    if (published.size == stamp->size) known.bytes = published.bytes;
+    if (published.size == stamp.size) known.bytes = published.bytes;
   }
   std::lock_guard<std::mutex> lock(cache.mutex);
   remember(cache, key, std::move(known));

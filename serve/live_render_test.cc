@@ -7,6 +7,8 @@
 
 #include "driver/draw_graph.h"
 #include "serve/live_script.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -17,19 +19,13 @@ const PageSettings kSettings{Edition::kSecond, "http://localhost:8213"};
 
 class LiveRenderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("live_render_test_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    writeFile(dir_ / name, text);
     return (dir_ / name).string();
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path& dir_ = folder_.path;
 };
 
 TEST_F(LiveRenderTest, PageIsTheConvertersAndSectionItsMiddle) {

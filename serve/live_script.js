@@ -304,6 +304,8 @@
 			suggest();
 		};
 		find.input.onkeydown = function (event) {
+			// A key that a Korean input method takes to finish a syllable is not ours.
+			if (event.isComposing || event.keyCode === 229) return;
 			if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
 				event.preventDefault();
 				var shown = Math.min(find.matches.length, MOST_SUGGESTIONS);
@@ -788,6 +790,7 @@
 		}
 		window.addEventListener('resize', fitPanels);
 		document.addEventListener('keydown', function (event) {
+			if (event.isComposing || event.keyCode === 229) return;
 			var target = event.target, typing = target && (/^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName) ||
 				target.isContentEditable);
 			if ((event.ctrlKey || event.metaKey) && !event.altKey && (event.key === 'f' || event.key === 'F')) {
@@ -907,16 +910,38 @@
 		}
 	}
 
+	// Said over the page while its tovrel-serve cannot be reached, or answers that it does
+	// not know this page: a new run has a new secret address.
+	var SERVER_GONE = 'tovrel-serve has stopped: this page no longer follows its list file. ' +
+		'Once tovrel-serve runs again, open the address it prints.';
+	var noticeBeforeGone = null;
+
+	function serverGone(gone) {
+		if (gone === (noticeBeforeGone !== null)) return;
+		if (gone) {
+			noticeBeforeGone = notice !== null && notice.style.display === 'block' ? notice.textContent : '';
+			showNotice(SERVER_GONE);
+		} else {
+			showNotice(noticeBeforeGone);
+			noticeBeforeGone = null;
+		}
+	}
+
 	function poll() {
 		var request = new XMLHttpRequest();
 		request.open('GET', eventsUrl + '?since=' + tovrelLiveVersion);
 		request.timeout = 60000;
 		request.onload = function () {
+			serverGone(request.status === 404);
 			if (request.status !== 200) return setTimeout(poll, 1000);
 			answer(request.responseText);
 			poll();
 		};
-		request.onerror = request.ontimeout = function () { setTimeout(poll, 1000); };
+		request.onerror = function () {
+			serverGone(true);
+			setTimeout(poll, 1000);
+		};
+		request.ontimeout = function () { setTimeout(poll, 1000); };
 		request.send();
 	}
 

@@ -21,8 +21,9 @@
 
 #include "gtest/gtest.h"
 #include "serve/beast.h"
-#include "serve/spawned_process.h"
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -87,8 +88,8 @@ std::string get(const std::string& target, const std::string& method = "GET") {
 class ServeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    site_ = fs::temp_directory_path() / ("tovrel-serve-test-" + std::to_string(getpid()));
-    fs::remove_all(site_);
+    folder_ = new TempFolder;
+    site_ = folder_->path;
     fs::create_directories(site_ / "bin");
     fs::copy_file(TOVREL_SERVE_PATH, program());
     for (const std::string& file : assetFiles()) {
@@ -119,7 +120,7 @@ class ServeTest : public ::testing::Test {
 
   static void TearDownTestSuite() {
     delete server_;
-    fs::remove_all(site_);
+    delete folder_;
   }
 
   void SetUp() override {
@@ -148,6 +149,7 @@ class ServeTest : public ::testing::Test {
     return client.receive(head);
   }
 
+  static inline TempFolder* folder_ = nullptr;
   static inline fs::path site_;
   static inline Process* server_ = nullptr;
   static inline unsigned short port_ = 0;
@@ -514,6 +516,31 @@ TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {
       EXPECT_TRUE(run.err.starts_with("tovrel-serve: --listen ")) << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+  }
+}
+
+// A list file's name reaches the terminal through the banner and the findings: its controls
+// are shown as "?", so that a name cannot retitle or clear the user's terminal.
+TEST_F(ServeTest, AHostileListFileNameReachesTheTerminalScrubbed) {
+  const fs::path folder = site_ / "hostile";
+  fs::create_directories(folder);
+  writeFile(folder / "\x1b]0;PWNED\a\x1b[2Jx\xc2\x9b.lst", "#NODE\n");
+  Process process;
+  start(process, program(), {"--listen", "127.0.0.1:0", "--no-browser", folder.string()});
+  bool shown = false;
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !shown && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    shown = process.stdoutText().find("Ctrl-C stops it.") != std::string::npos;
+  }
+  kill(process.pid, SIGINT);
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_TRUE(shown) << process.out;
+  EXPECT_NE(process.out.find("  live page of " + (folder / "?]0;PWNED??[2Jx?.lst").string()),
+            std::string::npos)
+      << process.out;
+  for (const char* control : {"\x1b", "\a", "\xc2\x9b"}) {
+    EXPECT_EQ(process.out.find(control), std::string::npos) << process.out;
+    EXPECT_EQ(process.err.find(control), std::string::npos) << process.err;
   }
 }
 

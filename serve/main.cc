@@ -215,17 +215,16 @@ std::string printedHost(const Listening& listening) {
 
 // "http://127.0.0.1:8213", where the server is to be opened.
 std::string originOf(const Server& server, const Listening& listening) {
-  const tcp::endpoint first = server.acceptors.front().local_endpoint();
-  return "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+  return "http://" + printedHost(listening) + ":" +
+         std::to_string(server.endpoints().front().port());
 }
 
 void printBanner(const Server& server, const Listening& listening,
                  const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
                  const LivePages& live) {
   std::vector<std::string> on;
-  for (const tcp::acceptor& acceptor : server.acceptors) {
-    on.push_back(endpointText(acceptor.local_endpoint()));
-  }
+  const std::vector<tcp::endpoint> endpoints = server.endpoints();
+  for (const tcp::endpoint& endpoint : endpoints) on.push_back(endpointText(endpoint));
   const std::string origin = originOf(server, listening);
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
@@ -239,7 +238,7 @@ void printBanner(const Server& server, const Listening& listening,
                 "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
     }
   }
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
     printLine(stdout, "  live page of " + page->listPath + readAs + ": " + origin + "/live/" +
                           urlEncoded(page->name));
@@ -260,7 +259,7 @@ void printBanner(const Server& server, const Listening& listening,
 // be read.
 int checkListFiles(const LivePages& live) {
   int status = 0;
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const LiveRender render = renderListFile(page->listPath, live.settings);
     if (!render.drawn) {
       printLine(stderr, "tovrel-serve: " + render.notice);
@@ -326,7 +325,7 @@ Status listen(Server& server, Listening& listening, const Options& options) {
     if (!listened.ok() && listening.ipv6Optional && endpoint.address().is_v6() && !inUse) {
       continue;  // no ::1 on this machine
     }
-    if (inUse && !options.listen && !options.listFiles.empty() && server.acceptors.empty()) {
+    if (inUse && !options.listen && !options.listFiles.empty() && server.endpoints().empty()) {
       listening = Listening{{{asio::ip::make_address("127.0.0.1"), 0}}, false, "127.0.0.1"};
       if (Status elsewhere = listenOn(server, listening.endpoints.front()); !elsewhere.ok()) {
         return elsewhere;
@@ -336,7 +335,7 @@ Status listen(Server& server, Listening& listening, const Options& options) {
       return {};
     }
     if (!listened.ok()) return listened;
-    port = server.acceptors.back().local_endpoint().port();
+    port = server.endpoints().back().port();
   }
   return {};
 }
@@ -358,7 +357,8 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   if (options.findingsQuiet) live.timing.findingsQuiet = *options.findingsQuiet;
   for (const std::string& list : options.listFiles) addLivePage(live, list);
   if (options.check) {
-    if (live.pages.empty()) return fault("--check needs a list file or a folder of list files");
+    if (live.pages.now().empty())
+      return fault("--check needs a list file or a folder of list files");
     exitStatus = checkListFiles(live);
     return {};
   }
@@ -378,13 +378,13 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
 
   prepareProcess();
   FileCache cache;
-  Server server;
-  server.routes = servedRoutes(assets, folders, cache);
-  server.routes.push_back(liveRoute(live, cache));
-  server.logLine = [](std::string_view line) { printLine(stdout, line); };
+  std::vector<Route> routes = servedRoutes(assets, folders, cache);
+  routes.push_back(liveRoute(live, cache));
+  Server server(std::move(routes), [](std::string_view line) { printLine(stdout, line); });
   if (Status listened = listen(server, listening, options); !listened.ok()) return listened;
   // Before the first line, which tells a waiting script that a stop request will be heard.
-  std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
+  std::shared_ptr<void> stopWatch =
+      watchStopRequests(server.io(), [&server] { stopServer(server); });
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
   live.folders = options.folders;
@@ -395,10 +395,10 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   startLivePages(live);
   printBanner(server, listening, assets, folders, live);
   held.release();
-  if (options.browser && !live.pages.empty()) {
+  if (options.browser && !live.pages.now().empty()) {
     const std::string address = "http://" + printedHost(listening) + ":" +
-                                std::to_string(server.acceptors.front().local_endpoint().port()) +
-                                "/live/" + urlEncoded(live.pages.front()->name);
+                                std::to_string(server.endpoints().front().port()) + "/live/" +
+                                urlEncoded(live.pages.now().front()->name);
     if (const Status opened = openInBrowser(address); !opened.ok()) {
       printLine(stdout, statusLine("tovrel-serve", opened));
     }

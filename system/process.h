@@ -18,6 +18,9 @@ void prepareProcess();
 // Opens `url` in the user's default browser, without waiting for it.
 Status openInBrowser(const std::string& url);
 
+// The system's words for having no more memory to give.
+std::string outOfMemoryReason();
+
 }  // namespace tovrel
 
 #endif  // TOVREL_SYSTEM_PROCESS_H_

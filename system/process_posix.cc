@@ -28,6 +28,8 @@ void prepareProcess() {
   }
 }
 
+std::string outOfMemoryReason() { return std::generic_category().message(ENOMEM); }
+
 Status openInBrowser(const std::string& url) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -21,6 +21,8 @@ std::filesystem::path programPath() {
 
 void prepareProcess() {}
 
+std::string outOfMemoryReason() { return windowsReason(ERROR_NOT_ENOUGH_MEMORY); }
+
 Status openInBrowser(const std::string& url) {
   const std::wstring wide = wideFromUtf8(url);
   const HINSTANCE done =

@@ -51,6 +51,21 @@ std::string htmlEscaped(std::string_view text) {
   return escaped;
 }
 
+namespace {
+
+// A list of links to `names` under the address `base`, ending in "/".
+void appendLinks(std::string& page, std::string_view base, std::span<const std::string> names) {
+  if (names.empty()) return;
+  page += "<ul>\n";
+  for (const std::string& name : names) {
+    page += "<li><a href=\"" + htmlEscaped(std::string(base) + urlEncoded(name)) + "\">" +
+            htmlEscaped(name) + "</a></li>\n";
+  }
+  page += "</ul>\n";
+}
+
+}  // namespace
+
 std::string indexPage(std::span<const PageFolder> folders) {
   std::string page =
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
@@ -67,13 +82,19 @@ std::string indexPage(std::span<const PageFolder> folders) {
     const std::string base = "/pages/" + urlEncoded(folder.name) + "/";
     page += "<h2>" + htmlEscaped(folder.name) + "</h2>\n";
     if (folder.pages.empty()) page += "<p>No page in this folder yet.</p>\n";
-    if (!folder.pages.empty()) page += "<ul>\n";
-    for (const std::string& name : folder.pages) {
-      page += "<li><a href=\"" + htmlEscaped(base + urlEncoded(name)) + "\">" + htmlEscaped(name) +
-              "</a></li>\n";
-    }
-    if (!folder.pages.empty()) page += "</ul>\n";
+    appendLinks(page, base, folder.pages);
   }
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+std::string livePagesIndex(std::string_view base, std::span<const std::string> names) {
+  std::string page =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>tovrel-serve: live pages</title>\n</head>\n<body>\n<h1>Live pages</h1>\n"
+      "<p>Each redraws whenever its list file is saved. A list file saved into a served folder "
+      "joins them.</p>\n";
+  appendLinks(page, base, names);
   page += "</body>\n</html>\n";
   return page;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrel {
@@ -20,6 +21,10 @@ std::vector<std::string> pagesIn(const std::filesystem::path& folder);
 
 // The page at "/": a link to every page of every folder, the names HTML-escaped.
 std::string indexPage(std::span<const PageFolder> folders);
+
+// The live pages' own list, at the secret address `base` (ending in "/") under which they are
+// served: a link to each of `names`.
+std::string livePagesIndex(std::string_view base, std::span<const std::string> names);
 
 // `text` with & < > " ' as HTML character references.
 std::string htmlEscaped(std::string_view text);

@@ -31,6 +31,14 @@ TEST(IndexPage, SaysWhenNoFolderIsServed) {
   EXPECT_NE(indexPage({}).find("No folder of pages is served."), std::string::npos);
 }
 
+TEST(IndexPage, TheLivePagesListLinksEachUnderItsSecretAddress) {
+  const std::string names[] = {"family.htm", "a<b>.htm"};
+  const std::string page = livePagesIndex("/live/0123abcd/", names);
+  EXPECT_NE(page.find("<a href=\"/live/0123abcd/family.htm\">family.htm</a>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"/live/0123abcd/a%3Cb%3E.htm\">a&lt;b&gt;.htm</a>"),
+            std::string::npos);
+}
+
 TEST(PagesIn, ListsTheServablePagesOfTheFolderItself) {
   const TempFolder folder;
   const std::filesystem::path& dir = folder.path;

@@ -7,13 +7,15 @@
 #   validation      render      the checks and the error graph; the node and edge statements
 #   listfile        the model, the reader and the notice graph
 #   page            what every layer writes with: page stream, statements, script strings
+#   system          the door to the operating system, below them all
+set(TOVREL_LAYERS_BELOW_system "")
 set(TOVREL_LAYERS_BELOW_page "")
 set(TOVREL_LAYERS_BELOW_listfile page)
 set(TOVREL_LAYERS_BELOW_validation page listfile)
 set(TOVREL_LAYERS_BELOW_render page listfile)
 set(TOVREL_LAYERS_BELOW_driver page listfile validation render)
 # The asset server and its live pages, above the converter.
-set(TOVREL_LAYERS_BELOW_serve page listfile validation render driver)
+set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver)
 
 # tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
 function(tovrel_layer folder)
@@ -35,7 +37,7 @@ function(tovrel_check_includes folder target)
        ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
   set(stamp ${CMAKE_BINARY_DIR}/layers/${folder}.checked)
   string(JOIN "," allowed ${folder} ${below})
-  string(JOIN "," layers page listfile validation render driver serve)
+  string(JOIN "," layers system page listfile validation render driver serve)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DLAYERS=${layers}

@@ -35,7 +35,9 @@ timeout 600 "$wine" "$build/tovrel-serve.exe" --no-browser --listen "127.0.0.1:$
 serve_pid=$!
 # Wine's first start of a program in a fresh prefix may take a minute.
 WAIT_SECONDS=120 wait_for grep -q 'stops it' "$work/out.txt" || true
-page="http://127.0.0.1:$port/live/%EA%B0%80%EC%A1%B1.htm"
+# The address holds a secret part of this run, which the banner gives.
+page=$(grep -a -o "http://127.0.0.1:$port/live/[0-9a-f]*/%EA%B0%80%EC%A1%B1.htm" "$work/out.txt" |
+  head -n 1)
 curl -sf "$page" | grep -q "var tovrelLiveVersion = 1, tovrelLiveFindings = " ||
   { echo "FAILED: no live page at $page"; cat "$work/out.txt"; exit 1; }
 # A request held open for the next change, as the live page sends it; the server answers

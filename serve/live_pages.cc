@@ -1,17 +1,21 @@
 #include "serve/live_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstddef>
 #include <span>
 #include <system_error>
 
 #include "driver/display_network.h"
 #include "driver/file_system.h"
 #include "driver/page_path.h"
+#include "serve/content_type.h"
 #include "serve/findings_report.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
+#include "system/random.h"
 
 namespace tovrel {
 namespace {
@@ -150,6 +154,9 @@ void refreshLivePage(LivePages& live, LivePage& page) {
       return;
     }
     ++page.version;
+    if (render.drawn) {
+      page.named = std::make_shared<const std::vector<std::string>>(std::move(render.named));
+    }
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
         render.drawn ? withLiveScript(render.page, page.version, findings) : placeholderPage());
@@ -183,13 +190,25 @@ void stopLivePages(LivePages& live) {
 
 namespace {
 
+// Beside a list file only what a page loads, and what its graph names.
+bool mayServeBeside(LivePage& page, std::string_view name, const std::string& relative) {
+  if (isPageMaterial(name)) return true;
+  std::shared_ptr<const std::vector<std::string>> named;
+  {
+    std::lock_guard<std::mutex> lock(page.mutex);
+    named = page.named;
+  }
+  return named && std::binary_search(named->begin(), named->end(), relative);
+}
+
 // A file beside one of the list files, or 404.
 void respondWithFileBeside(const LivePages& live, FileCache& cache, const Request& request,
-                           Responder responder) {
-  const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+                           std::span<const std::string> rest, Responder responder) {
+  std::string relative;
+  for (const std::string& segment : rest) relative += (relative.empty() ? "" : "/") + segment;
   for (const std::unique_ptr<LivePage>& page : live.pages) {
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
-    if (page->folder.empty() || !path) continue;
+    if (page->folder.empty() || !path || !mayServeBeside(*page, rest.back(), relative)) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
     if (!file) continue;
     return respond(responder, publishedFileReply(std::move(*file), rest.back(), request));
@@ -197,23 +216,47 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
   respond(responder, statusReply(http::status::not_found));
 }
 
+// Compares in a time that tells nothing of where a guess first differs.
+bool isToken(std::string_view given, std::string_view token) {
+  if (token.empty() || given.size() != token.size()) return false;
+  unsigned char differs = 0;
+  for (size_t i = 0; i < token.size(); ++i) {
+    differs |= static_cast<unsigned char>(given[i] ^ token[i]);
+  }
+  return differs == 0;
+}
+
 }  // namespace
+
+std::string newLiveToken() {
+  std::array<std::byte, 16> bytes;
+  if (!fillRandom(bytes)) return "";
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (std::byte byte : bytes) {
+    token += kHex[std::to_integer<unsigned>(byte) >> 4];
+    token += kHex[std::to_integer<unsigned>(byte) & 15];
+  }
+  return token;
+}
 
 Route liveRoute(LivePages& live, FileCache& cache) {
   Route route;
   route.prefix = {"live"};
   route.handler = [&live, &cache](const Request& request, Responder responder) {
-    if (request.segments.size() == request.prefixLength) {
+    const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+    if (rest.size() < 2 || !isToken(rest[0], live.token)) {
       return respond(responder, statusReply(http::status::not_found));
     }
-    std::string name = request.segments.back();
+    std::string name = rest.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);
     auto found = std::find_if(live.pages.begin(), live.pages.end(),
                               [&](const auto& page) { return page->name == name; });
-    if (request.segments.size() != request.prefixLength + 1 || found == live.pages.end()) {
-      return respondWithFileBeside(live, cache, request, std::move(responder));
+    if (rest.size() != 2 || found == live.pages.end()) {
+      return respondWithFileBeside(live, cache, request, rest.subspan(1), std::move(responder));
     }
+    if (live.firstServed) std::call_once(live.served, live.firstServed);
     LivePage& page = **found;
     std::unique_lock<std::mutex> lock(page.mutex);
     if (!events) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,8 @@ struct LivePage {
   bool drawn = false;
   std::shared_ptr<const std::string> page;   // served at /live/<name>
   std::shared_ptr<const std::string> event;  // the answer for a waiter behind `version`
+  // The files beside the list file that its graph names, served whatever their kind.
+  std::shared_ptr<const std::vector<std::string>> named;
   std::vector<LiveWaiter> waiters;
 
   // The watcher's own.
@@ -60,6 +63,9 @@ struct LiveTiming {
 };
 
 struct LivePages {
+  std::string token;                  // the secret segment of every live address, /live/<token>/
+  std::function<void()> firstServed;  // called once, when a live page is first asked for
+  std::once_flag served;
   PageSettings settings;
   bool writePages = false;  // --write: tovrel2's page beside each list file on every change
   LiveTiming timing;
@@ -84,11 +90,15 @@ void stopLivePages(LivePages& live);
 // waiters. The watcher calls it; tests may too.
 void refreshLivePage(LivePages& live, LivePage& page);
 
-// The route of /live/: the pages, and "<page>.events?since=N", answered with
+// A new secret for the live addresses: 128 random bits as 32 hex digits; empty when the
+// system gives no random numbers.
+std::string newLiveToken();
+
+// The route of /live/<token>/: the pages, and "<page>.events?since=N", answered with
 // "<version> graph\n<findings JSON>\n<graph section>", "<version> missing\n<notice>", or
-// after `hold` with
-// "<version> same\n". Any other path is a file beside a list file (the pictures and pages
-// that a page names by relative addresses), from the folder of the first that has it.
+// after `hold` with "<version> same\n". Any other path is a file beside a list file (the
+// pictures and pages that a page names by relative addresses), from the folder of the first
+// that has it. Without the token every address under /live/ is 404.
 Route liveRoute(LivePages& live, FileCache& cache);
 
 }  // namespace tovrel

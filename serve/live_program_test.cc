@@ -62,7 +62,7 @@ std::string livePathOf(Process& process, const std::string& list) {
   return out.substr(at, out.find('\n', at) - at);
 }
 
-std::string get(unsigned short port, const std::string& target) {
+http::response<http::string_body> fetch(unsigned short port, const std::string& target) {
   asio::io_context io;
   tcp::socket socket(io);
   socket.connect({asio::ip::make_address("127.0.0.1"), port});
@@ -76,8 +76,17 @@ std::string get(unsigned short port, const std::string& target) {
   boost::system::error_code error;
   http::read(socket, buffer, response, error);
   EXPECT_FALSE(error) << target << ": " << error.message();
+  return response;
+}
+
+std::string get(unsigned short port, const std::string& target) {
+  const http::response<http::string_body> response = fetch(port, target);
   EXPECT_EQ(response.result(), http::status::ok) << target;
   return response.body();
+}
+
+unsigned statusOf(unsigned short port, const std::string& target) {
+  return fetch(port, target).result_int();
 }
 
 class LiveProgramTest : public ::testing::Test {
@@ -310,6 +319,121 @@ TEST_F(LiveProgramTest, AnyFileButAPageIsAListFileAndEveryOneGetsAnAddressThatOp
     EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos) << list.name;
     EXPECT_TRUE(get(port, page + ".events?since=0").starts_with("1 graph\n")) << list.name;
   }
+}
+
+}  // namespace
+}  // namespace tovrel
+
+namespace tovrel {
+namespace {
+
+// The secret part of a live page's path, "/live/<token>/family.htm".
+std::string tokenOf(const std::string& livePath) {
+  const size_t start = std::string("/live/").size();
+  return livePath.substr(start, livePath.find('/', start) - start);
+}
+
+TEST_F(LiveProgramTest, LiveAddressesNeedTheSecretOfTheRun) {
+  Process first, second;
+  const unsigned short port = serve(first);
+  ASSERT_NE(port, 0) << first.stdoutText();
+  const std::string token = tokenOf(page_);
+  ASSERT_NE(serve(second), 0) << second.stdoutText();
+  const std::string other = tokenOf(page_);
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+  EXPECT_NE(token, other);
+  fs::create_directories(dir_ / "pictures");
+  writeFile(dir_ / "pictures" / "seoul.jpg", "\xFF\xD8 not really a picture");
+  EXPECT_EQ(statusOf(port, "/live/" + token + "/family.htm"), 200u);
+  std::string upper = token;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& target :
+       {std::string("/live/family.htm"), std::string("/live/family.htm.events?since=0"),
+        std::string("/live/pictures/seoul.jpg"), "/live/" + other + "/family.htm",
+        "/live/" + upper + "/family.htm", "/live/" + token.substr(1) + "/family.htm",
+        "/live/" + token + "0/family.htm", "/live/" + token, "/live/" + token + "/",
+        "/live/x/" + token + "/family.htm", "/" + token + "/family.htm"}) {
+    EXPECT_EQ(statusOf(port, target), 404u) << target;
+  }
+  const std::string index = get(port, "/");
+  EXPECT_EQ(index.find(token), std::string::npos) << index;
+  EXPECT_EQ(index.find("/live/"), std::string::npos) << index;
+}
+
+TEST_F(LiveProgramTest, BesideTheListFileOnlyWhatAPageLoadsAndWhatItsGraphNames) {
+  const std::string linked = kFamily.substr(0, kFamily.find("#LINK")) +
+                             "p3 Person Hong_Sim docs/linked.pdf\np4 Person Pan null "
+                             "pictures/pan.bin 2\n#LINK" +
+                             kFamily.substr(kFamily.find("#LINK") + 5);
+  writeFile(list_, linked);
+  const char* kServed[] = {"pictures/seoul.jpg", "pages/hong.html", "style.css", "docs/linked.pdf",
+                           "pictures/pan.bin"};
+  const char* kRefused[] = {"taxes.pdf",      "private/notes.txt", "id_rsa",      "family.lst",
+                            "docs/other.pdf", ".hidden/x.png",     ".git/config", "pages/.x.htm"};
+  for (const char* name : kServed) {
+    fs::create_directories((dir_ / name).parent_path());
+    writeFile(dir_ / name, name);
+  }
+  for (const char* name : kRefused) {
+    fs::create_directories((dir_ / name).parent_path());
+    if (!fs::exists(dir_ / name)) writeFile(dir_ / name, name);
+  }
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  for (const char* name : kServed) EXPECT_EQ(get(port, beside + name), name);
+  for (const char* name : kRefused) EXPECT_EQ(statusOf(port, beside + name), 404u) << name;
+
+  // Once the graph no longer names it, the file is no longer served.
+  writeFile(list_, kFamily);
+  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(statusOf(port, beside + "docs/linked.pdf"), 404u);
+  EXPECT_EQ(get(port, beside + "pictures/seoul.jpg"), "pictures/seoul.jpg");
+}
+
+TEST_F(LiveProgramTest, TheBrowserIsSentThroughAFileOnlyTheUserCanRead) {
+  // An xdg-open of the test's own, which tells what it was given and how it could be read.
+  const fs::path bin = dir_ / "bin", told = dir_ / "told.txt";
+  fs::create_directories(bin);
+  writeFile(bin / "xdg-open",
+            "#!/bin/sh\n{ echo \"$1\"; stat -c %a \"$1\" \"$(dirname \"$1\")\"; cat \"$1\"; } "
+            ">\"" +
+                told.string() + ".part\" && mv \"" + told.string() + ".part\" \"" + told.string() +
+                "\"\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  Process server;
+  start(server, TOVREL_SERVE_PATH, {"--listen", "127.0.0.1:0", list_.string()});
+  const unsigned short port = portOf(server);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(port) + livePathOf(server, list_.string());
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !fs::exists(told) && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  std::istringstream lines(readFile(told));
+  std::string forwarder, fileMode, folderMode;
+  std::getline(lines, forwarder);
+  std::getline(lines, fileMode);
+  std::getline(lines, folderMode);
+  EXPECT_EQ(forwarder.find(tokenOf(livePathOf(server, list_.string()))), std::string::npos)
+      << forwarder;
+  EXPECT_EQ(fileMode, "600");
+  EXPECT_EQ(folderMode, "700");
+  EXPECT_NE(lines.str().find("url=" + address + "'"), std::string::npos) << lines.str();
+  // Gone once the page has been asked for.
+  get(port, livePathOf(server, list_.string()));
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       fs::exists(forwarder) && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  EXPECT_FALSE(fs::exists(forwarder)) << forwarder;
+  EXPECT_FALSE(fs::exists(fs::path(forwarder).parent_path())) << forwarder;
 }
 
 }  // namespace

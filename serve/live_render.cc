@@ -7,6 +7,7 @@
 #include "listfile/model.h"
 #include "serve/findings_report.h"
 #include "serve/live_script.h"
+#include "serve/named_files.h"
 
 namespace tovrel {
 namespace {
@@ -45,6 +46,7 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
   }
   render.drawn = true;
   render.page = makePage(text, listPath, settings, &render.findings);
+  render.named = filesNamedBy(text);
   const size_t head = headSize(settings), tail = tailSize(settings);
   render.section = render.page.substr(head, render.page.size() - head - tail);
   return render;

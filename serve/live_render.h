@@ -18,6 +18,7 @@ struct LiveRender {
   std::string section;  // the graph section of `page`, between the template's head and tail
   std::string notice;   // "family.lst was removed or renamed", or why it cannot be read
   std::vector<PlacedFinding> findings;  // what the notice or error graph of `page` shows
+  std::vector<std::string> named;       // the files beside it that the graph names, sorted
 };
 
 // Reads the list file `listPath` (UTF-8, as the user gave it) by the converter's rules and

@@ -23,6 +23,7 @@
 #include "serve/platform.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
+#include "system/browser.h"
 
 #ifndef TOVREL_ASSET_BASE
 #define TOVREL_ASSET_BASE "http://localhost:8213"
@@ -38,8 +39,9 @@ constexpr std::string_view kUsage =
     "/pages/<folder name>/, on this machine only. ADDRESS is localhost, 127.0.0.1 (or another\n"
     "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " TOVREL_ASSET_BASE
     ".\n"
-    "Each LIST FILE, and each *.lst in a FOLDER, gets a live page at /live/<name>.htm that\n"
-    "redraws whenever the list file is saved; the first opens in the browser unless\n"
+    "Each LIST FILE, and each *.lst in a FOLDER, gets a live page that redraws whenever the\n"
+    "list file is saved, at /live/<secret>/<name>.htm: the secret is new at each start and\n"
+    "shown only in the banner. The first opens in the browser unless\n"
     "--no-browser is given. --write also writes the page beside the list file on every save,\n"
     "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid\n"
     "Target name\". --check prints them once for each list file and exits, with status 1\n"
@@ -156,6 +158,11 @@ std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& ar
   return folders;
 }
 
+// "/live/<token>/family.htm".
+std::string livePath(const LivePages& live, const LivePage& page) {
+  return "/live/" + live.token + "/" + urlEncoded(page.name);
+}
+
 // The host as an address shows it: "localhost", "127.0.0.1", "[::1]".
 std::string printedHost(const Listening& listening) {
   std::string host = listening.host;
@@ -188,7 +195,7 @@ void printBanner(const Server& server, const Listening& listening,
   for (const std::unique_ptr<LivePage>& page : live.pages) {
     const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
     printLine(stdout, "  live page of " + shown(page->listPath) + readAs + ": " + origin +
-                          "/live/" + urlEncoded(page->name));
+                          livePath(live, *page));
   }
   printLine(stdout, "  every page served: " + origin + "/");
   if (origin != TOVREL_ASSET_BASE) {
@@ -285,6 +292,12 @@ int serve(const std::vector<std::string>& arguments) {
   }
 
   if (check) return checkListFiles(live);
+  live.token = newLiveToken();
+  if (live.token.empty()) {
+    throw Fault{
+        "cannot make the secret part of the live pages' addresses: the system gives no "
+        "random numbers"};
+  }
 
   std::string why;
   std::optional<Listening> listening =
@@ -343,14 +356,18 @@ int serve(const std::vector<std::string>& arguments) {
   startLivePages(live);
   printBanner(server, *listening, *assets, folders, live);
   held.release();
+  BrowserOpened opened;
   if (browser && !live.pages.empty()) {
-    const std::string address = "http://" + printedHost(*listening) + ":" +
-                                std::to_string(server.acceptors.front().local_endpoint().port()) +
-                                "/live/" + urlEncoded(live.pages.front()->name);
-    if (!openInBrowser(address)) printLine(stdout, "tovrel-serve: cannot open " + address);
+    opened = openInBrowser("http://" + printedHost(*listening) + ":" +
+                           std::to_string(server.acceptors.front().local_endpoint().port()) +
+                           livePath(live, *live.pages.front()));
+    // The address is in the banner; it is not printed again where a log would keep it.
+    if (!opened.started) printLine(stdout, "tovrel-serve: cannot open the browser");
+    live.firstServed = [&opened] { removeForwarder(opened.forwarder); };
   }
   runServer(server, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   stopLivePages(live);
+  removeForwarder(opened.forwarder);
   printLine(stdout, "tovrel-serve: stopped");
   return 0;
 }

@@ -10,13 +10,9 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 #include <algorithm>
@@ -174,13 +170,6 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
   return content;
 }
 
-bool openInBrowser(const std::string& url) {
-  const std::wstring wide = wideFromUtf8(url);
-  const HINSTANCE done =
-      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(done) > 32;
-}
-
 #else
 
 std::vector<std::string> programArguments(int argc, char** argv) {
@@ -254,26 +243,6 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
   }
   close(file);
   return content;
-}
-
-bool openInBrowser(const std::string& url) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // What xdg-open and the browser say is theirs, not this program's output.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string program = "xdg-open", argument = url;
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t child = 0;
-  const int error = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return false;
-  std::thread([child] {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
 }
 
 #endif

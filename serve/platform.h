@@ -63,10 +63,6 @@ std::optional<FileStamp> statFile(const std::filesystem::path& path);
 // It is opened so that a pipe or device put in its place cannot block the reading thread.
 std::optional<std::string> readRegularFile(const std::filesystem::path& path);
 
-// Opens `url` in the user's default browser, without waiting for it; false when that cannot
-// be started.
-bool openInBrowser(const std::string& url);
-
 }  // namespace tovrel
 
 #endif  // TOVREL_SERVE_PLATFORM_H_

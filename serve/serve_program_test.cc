@@ -193,6 +193,19 @@ TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
   }
 }
 
+TEST_F(ServeTest, FoldersOfPagesServeOnlyWhatPagesLoad) {
+  const char* kServed[] = {"style.css", "script.js", "picture.png", "picture.svg", "other.html"};
+  const char* kRefused[] = {"taxes.pdf", "notes.txt", "family.lst", "id_rsa", "data.json"};
+  for (const char* name : kServed) writeFile(site_ / "maps" / name, name);
+  for (const char* name : kRefused) writeFile(site_ / "maps" / name, name);
+  for (const char* name : kServed) {
+    EXPECT_EQ(request(get("/pages/maps/" + std::string(name))).body(), name);
+  }
+  for (const char* name : kRefused) {
+    EXPECT_EQ(request(get("/pages/maps/" + std::string(name))).result_int(), 404) << name;
+  }
+}
+
 TEST_F(ServeTest, HeadGivesTheLengthAndNoBody) {
   Client client(port_);
   client.send(get("/Graph/vis/dist/vis.js", "HEAD"));
@@ -399,11 +412,11 @@ TEST_F(ServeTest, AVanishingFileLeavesItServing) {
   EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).body(), "second, longer");
 
   // A file too large to be held is read as it is sent: cut short and removed meanwhile.
-  const fs::path large = site_ / "maps" / "large.bin";
+  const fs::path large = site_ / "maps" / "large.js";
   writeFile(large, std::string(12 << 20, 'x'));
   {
     Client client(port_);
-    client.send(get("/pages/maps/large.bin"));
+    client.send(get("/pages/maps/large.js"));
     char some[65536];
     asio::read(client.socket, asio::buffer(some));
     fs::resize_file(large, 1000);
@@ -412,7 +425,7 @@ TEST_F(ServeTest, AVanishingFileLeavesItServing) {
     std::vector<char> rest(1 << 20);
     while (!error) client.socket.read_some(asio::buffer(rest), error);
   }
-  EXPECT_EQ(request(get("/pages/maps/large.bin")).result_int(), 404);
+  EXPECT_EQ(request(get("/pages/maps/large.js")).result_int(), 404);
   EXPECT_EQ(request(get("/pages/maps/family.htm")).result_int(), 200);
 }
 

@@ -1,5 +1,6 @@
 #include "serve/http_server.h"
 
+#include <array>
 #include <optional>
 #include <thread>
 
@@ -21,6 +22,10 @@ struct Connection {
   bool keepAlive = false;
   bool answered = false;
   std::shared_ptr<void> response;  // kept alive while it is written
+  // Of a held request: what its client may still send, which is not read, and whom to tell
+  // when it leaves.
+  std::array<char, 512> ignored;
+  std::function<void()> gone;
 };
 
 namespace {
@@ -231,12 +236,19 @@ void acceptNext(Server& server, tcp::acceptor& acceptor) {
   acceptor.async_accept(loop, [&server, &acceptor](error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
-      // Out of sockets, say: try again a little later rather than spin.
-      logLine(server, "cannot accept a connection: " + error.message());
-      auto timer = std::make_shared<asio::steady_timer>(server.io, std::chrono::milliseconds(100));
+      // Out of descriptors, say: told once, and tried again soon after rather than in a spin,
+      // so that the first one set free takes the next connection.
+      if (!server.acceptFailing) {
+        logLine(server,
+                "cannot accept connections: " + error.message() + " (trying again until it can)");
+      }
+      server.acceptFailing = true;
+      auto timer = std::make_shared<asio::steady_timer>(server.io, std::chrono::milliseconds(10));
       timer->async_wait([&server, &acceptor, timer](error_code) { acceptNext(server, acceptor); });
       return;
     }
+    if (server.acceptFailing) logLine(server, "accepting connections again");
+    server.acceptFailing = false;
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     auto connection = std::make_shared<Connection>(std::move(socket), server);
@@ -264,8 +276,32 @@ void respond(const Responder& responder, Reply reply) {
                  [connection, reply = std::move(reply)]() mutable {
                    if (connection->answered) return;
                    connection->answered = true;
+                   connection->gone = nullptr;
                    sendReply(connection, std::move(reply));
                  });
+}
+
+namespace {
+
+// Reads what the client of a held request sends until it leaves, which ends the request.
+void watchForLeaving(const ConnectionPtr& connection) {
+  connection->stream.socket().async_read_some(
+      asio::buffer(connection->ignored), [connection](error_code error, size_t) {
+        if (connection->answered) return;  // the answer closes the connection
+        if (!error) return watchForLeaving(connection);
+        connection->answered = true;
+        closeConnection(connection);
+        if (std::function<void()> gone = std::move(connection->gone)) gone();
+      });
+}
+
+}  // namespace
+
+void holdOpen(const Responder& responder, std::function<void()> gone) {
+  const ConnectionPtr& connection = responder.connection;
+  connection->keepAlive = false;
+  connection->gone = std::move(gone);
+  watchForLeaving(connection);
 }
 
 std::string endpointText(const tcp::endpoint& endpoint) {

@@ -47,6 +47,12 @@ struct Responder {
 };
 void respond(const Responder& responder, Reply reply);
 
+// Keeps the request open for an answer that comes later, and calls `gone`, on the thread of
+// the connection, when its client leaves first; the connection is then closed at once and
+// the answer, if it still comes, goes nowhere. The answer of a held request closes the
+// connection after it. Called by a handler, before it returns.
+void holdOpen(const Responder& responder, std::function<void()> gone);
+
 // A route takes the requests whose path starts with its prefix segments and, unless the
 // prefix alone is the whole route (`exact`), goes on past it.
 struct Route {
@@ -73,6 +79,7 @@ struct Server {
   std::vector<tcp::acceptor> acceptors;
   std::function<void(std::string_view)> logLine;  // one line per failed request
   std::mutex logMutex;
+  bool acceptFailing = false;  // on io's thread: told once until a connection is accepted
 };
 
 // Listens on `endpoint` (port 0: one that is free); what went wrong, if anything.

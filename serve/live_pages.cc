@@ -216,6 +216,31 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
   respond(responder, statusReply(http::status::not_found));
 }
 
+// Holds the request until the next change. A client that leaves takes its waiter with it,
+// and so many are held at most that the oldest is told "same" to make room.
+void hold(const LivePages& live, LivePage& page, std::unique_lock<std::mutex>& lock,
+          std::uint64_t since, Responder responder) {
+  const size_t most = std::max<size_t>(1, live.timing.mostHeld / live.pages.size());
+  std::vector<LiveWaiter> oldest;
+  if (page.waiters.size() >= most) {
+    const auto end =
+        page.waiters.begin() + static_cast<std::ptrdiff_t>(page.waiters.size() - most + 1);
+    std::move(page.waiters.begin(), end, std::back_inserter(oldest));
+    page.waiters.erase(page.waiters.begin(), end);
+  }
+  const Connection* held = responder.connection.get();
+  holdOpen(responder, [&page, held] {
+    std::lock_guard<std::mutex> lock(page.mutex);
+    std::erase_if(page.waiters,
+                  [held](const LiveWaiter& w) { return w.responder.connection.get() == held; });
+  });
+  page.waiters.push_back({since, Clock::now() + live.timing.hold, std::move(responder)});
+  const std::shared_ptr<const std::string> same =
+      oldest.empty() ? nullptr : sameEvent(page.version);
+  lock.unlock();
+  for (LiveWaiter& waiter : oldest) respond(waiter.responder, eventReply(same));
+}
+
 // Compares in a time that tells nothing of where a guess first differs.
 bool isToken(std::string_view given, std::string_view token) {
   if (token.empty() || given.size() != token.size()) return false;
@@ -270,7 +295,7 @@ Route liveRoute(LivePages& live, FileCache& cache) {
       lock.unlock();
       return respond(responder, std::move(reply));
     }
-    page.waiters.push_back({since, Clock::now() + live.timing.hold, std::move(responder)});
+    hold(live, page, lock, since, std::move(responder));
   };
   return route;
 }

@@ -60,6 +60,7 @@ struct LiveTiming {
   std::chrono::milliseconds poll{50};    // how often each list file is looked at
   std::chrono::milliseconds quiet{150};  // unchanged this long before it is read
   std::chrono::seconds hold{25};         // a waiter is told "same" after this
+  size_t mostHeld = 256;  // waiters of all pages together; beyond, the oldest is told "same"
 };
 
 struct LivePages {

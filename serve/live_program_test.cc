@@ -2,9 +2,12 @@
 // tovrel2 writes, and what the page's script is told when the list file changes, goes and
 // comes back.
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -434,6 +437,96 @@ TEST_F(LiveProgramTest, TheBrowserIsSentThroughAFileOnlyTheUserCanRead) {
   }
   EXPECT_FALSE(fs::exists(forwarder)) << forwarder;
   EXPECT_FALSE(fs::exists(fs::path(forwarder).parent_path())) << forwarder;
+}
+
+}  // namespace
+}  // namespace tovrel
+
+namespace tovrel {
+namespace {
+
+// The sockets that a process has open, from /proc.
+size_t socketsOf(pid_t pid) {
+  size_t count = 0;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+       !error && it != end; it.increment(error)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(it->path(), unreadable).string().starts_with("socket:")) ++count;
+  }
+  return count;
+}
+
+TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  std::atomic<bool> sending = true;
+  size_t most = 0;
+  std::thread sampler([&] {
+    for (; sending; std::this_thread::sleep_for(2ms)) most = std::max(most, socketsOf(server.pid));
+  });
+  // Polls sent and left at once, from ten source addresses, so that the closed connections
+  // of this end, which wait a minute before their ports are free, use none up.
+  asio::io_context io;
+  for (int i = 0; i < 20000; ++i) {
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.bind({asio::ip::make_address_v4("127.0.0." + std::to_string(2 + i % 10)), 0});
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    asio::write(socket, asio::buffer(poll));
+  }
+  // Polls that stay, more of them than are held: the oldest are told "same".
+  std::vector<std::unique_ptr<tcp::socket>> staying;
+  for (int i = 0; i < 600; ++i) {
+    staying.push_back(std::make_unique<tcp::socket>(io));
+    staying.back()->connect({asio::ip::make_address("127.0.0.1"), port});
+    asio::write(*staying.back(), asio::buffer(poll));
+  }
+  timeval time{40, 0};
+  setsockopt(staying.front()->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> same;
+  boost::system::error_code error;
+  http::read(*staying.front(), buffer, same, error);
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(same.body(), "1 same\n");
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       socketsOf(server.pid) > 300 && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  sending = false;
+  sampler.join();
+  EXPECT_LE(most, 400u);
+  EXPECT_LE(socketsOf(server.pid), 300u);
+  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+}
+
+TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const rlimit few{32, 32};
+  ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &few, nullptr), 0);
+  const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  asio::io_context io;
+  std::vector<std::unique_ptr<tcp::socket>> polls;
+  const std::string told = "cannot accept connections: Too many open files";
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       server.stdoutText().find(told) == std::string::npos &&
+       std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+    polls.push_back(std::make_unique<tcp::socket>(io));
+    polls.back()->connect({asio::ip::make_address("127.0.0.1"), port});
+    asio::write(*polls.back(), asio::buffer(poll));
+  }
+  ASSERT_NE(server.stdoutText().find(told), std::string::npos) << server.stdoutText();
+  std::this_thread::sleep_for(200ms);  // while it is still out of them
+  polls.clear();
+  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  const std::string out = server.stdoutText();
+  EXPECT_EQ(out.find(told), out.rfind(told)) << out;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "serve/platform.h"
 #include "serve/request_path.h"
@@ -88,6 +89,16 @@ void writeMessage(const ConnectionPtr& connection, std::shared_ptr<Message> mess
   });
 }
 
+// A handle of TreeFile as beast's file takes it: a descriptor, or a Windows HANDLE.
+template <class Handle>
+Handle nativeHandle(std::intptr_t native) {
+  if constexpr (std::is_pointer_v<Handle>) {
+    return reinterpret_cast<Handle>(native);
+  } else {
+    return static_cast<Handle>(native);
+  }
+}
+
 // Writes the reply; one that tells of a failure is logged, unless `logged` already.
 void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false) {
   const unsigned status = static_cast<unsigned>(reply.status);
@@ -114,13 +125,13 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
     if (status == 405) message->set(http::field::allow, "GET, HEAD");
     return writeMessage(connection, message);
   }
-  if (!reply.bytes && !reply.file.empty()) {
+  if (!reply.bytes && reply.file) {
     auto message = std::make_shared<http::response<http::file_body>>();
     head(*message);
+    beast::file file;
+    file.native_handle(nativeHandle<beast::file::native_handle_type>(reply.file->release()));
     error_code error;
-    message->body().open(reinterpret_cast<const char*>(reply.file.u8string().c_str()),
-                         beast::file_mode::scan, error);
-    // A file that vanished since it was looked at.
+    message->body().reset(std::move(file), error);
     if (error) return sendReply(connection, statusReply(http::status::not_found), logged);
     message->prepare_payload();
     return writeMessage(connection, message);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "serve/beast.h"
+#include "system/tree_file.h"
 
 namespace tovrel {
 
@@ -23,14 +24,14 @@ struct Request {
   std::string ifNoneMatch;
 };
 
-// An answer. Bodies are shared, not copied: the cache's bytes of a file, or a file on disk.
+// An answer. Bodies are shared, not copied: the cache's bytes of a file, or an open file.
 struct Reply {
   http::status status = http::status::ok;
   std::string contentType;
   std::string cacheControl = "no-cache";
   std::string etag;
   std::shared_ptr<const std::string> bytes;
-  std::filesystem::path file;  // read as it is sent, when there are no bytes
+  std::shared_ptr<TreeFile> file;  // read as it is sent, when there are no bytes
   std::uint64_t fileSize = 0;
 };
 

@@ -132,44 +132,6 @@ void setListenOptions(tcp::acceptor& acceptor, boost::system::error_code& error)
   acceptor.set_option(ExclusiveAddressUse(true), error);
 }
 
-std::optional<FileStamp> statFile(const std::filesystem::path& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  FileStamp stamp;
-  stamp.regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
-                                            FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-  stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  stamp.modified = static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-      data.ftLastWriteTime.dwLowDateTime);
-  return stamp;
-}
-
-std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
-  // Shared for deleting too, so that a page can be replaced while it is being read.
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<std::string> content;
-  LARGE_INTEGER size;
-  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size)) {
-    content.emplace(static_cast<size_t>(size.QuadPart), '\0');
-    size_t done = 0;
-    DWORD got = 0;
-    while (done < content->size() &&
-           ReadFile(file, content->data() + done,
-                    static_cast<DWORD>(std::min<size_t>(content->size() - done, 1 << 30)), &got,
-                    nullptr) &&
-           got > 0) {
-      done += got;
-    }
-    content->resize(done);
-  }
-  CloseHandle(file);
-  return content;
-}
-
 #else
 
 std::vector<std::string> programArguments(int argc, char** argv) {
@@ -209,40 +171,6 @@ void prepareProcess() {
 
 void setListenOptions(tcp::acceptor& acceptor, boost::system::error_code& error) {
   acceptor.set_option(tcp::acceptor::reuse_address(true), error);
-}
-
-std::optional<FileStamp> statFile(const std::filesystem::path& path) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) != 0) return std::nullopt;
-  FileStamp stamp;
-  stamp.regular = S_ISREG(info.st_mode);
-  stamp.size = static_cast<std::uint64_t>(info.st_size);
-  stamp.modified =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  return stamp;
-}
-
-std::optional<std::string> readRegularFile(const std::filesystem::path& path) {
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (file < 0) return std::nullopt;
-  std::optional<std::string> content;
-  struct stat info;
-  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode)) {
-    content.emplace(static_cast<size_t>(info.st_size), '\0');
-    size_t done = 0;
-    for (ssize_t got; done < content->size() &&
-                      (got = read(file, content->data() + done, content->size() - done)) != 0;) {
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        content.reset();
-        break;
-      }
-      done += static_cast<size_t>(got);
-    }
-    if (content) content->resize(done);
-  }
-  close(file);
-  return content;
 }
 
 #endif

@@ -49,20 +49,6 @@ void prepareProcess();
 // taken again at once.
 void setListenOptions(tcp::acceptor& acceptor, boost::system::error_code& error);
 
-struct FileStamp {
-  bool regular = false;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;  // in the system's own units
-};
-
-// The kind, size and time of change of a file; a link in its place is not followed and not
-// regular. Nothing when it cannot be had.
-std::optional<FileStamp> statFile(const std::filesystem::path& path);
-
-// The whole of a regular file, or nothing (missing, not a regular file, a link, unreadable).
-// It is opened so that a pipe or device put in its place cannot block the reading thread.
-std::optional<std::string> readRegularFile(const std::filesystem::path& path);
-
 }  // namespace tovrel
 
 #endif  // TOVREL_SERVE_PLATFORM_H_

@@ -17,7 +17,7 @@ Reply publishedFileReply(PublishedFile file, std::string_view name, const Reques
     return reply;
   }
   reply.bytes = std::move(file.bytes);
-  reply.file = std::move(file.path);
+  reply.file = std::move(file.file);
   reply.fileSize = file.size;
   return reply;
 }

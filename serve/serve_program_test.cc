@@ -206,6 +206,36 @@ TEST_F(ServeTest, FoldersOfPagesServeOnlyWhatPagesLoad) {
   }
 }
 
+TEST_F(ServeTest, AFolderSwappedForALinkIsNotFollowed) {
+  fs::create_directories(site_ / "maps" / "swap");
+  fs::create_directories(site_ / "outside");
+  writeFile(site_ / "maps" / "swap" / "page.htm", "inside");
+  writeFile(site_ / "outside" / "page.htm", kSecret);
+  EXPECT_EQ(request(get("/pages/maps/swap/page.htm")).body(), "inside");
+  fs::rename(site_ / "maps" / "swap", site_ / "maps" / "swapped");
+  fs::create_symlink(site_ / "outside", site_ / "maps" / "swap");
+  const auto reply = request(get("/pages/maps/swap/page.htm"));
+  EXPECT_EQ(reply.result_int(), 404);
+  EXPECT_EQ(reply.body().find(kSecret), std::string::npos);
+}
+
+TEST_F(ServeTest, AFileReplacedByOneOfTheSameSizeAndTimeIsServedNew) {
+  const fs::path page = site_ / "maps" / "replaced.htm";
+  writeFile(page, "old page");
+  const auto first = request(get("/pages/maps/replaced.htm"));
+  EXPECT_EQ(first.body(), "old page");
+  const std::string tag(first[http::field::etag]);
+  writeFile(site_ / "maps" / "new.tmp", "new page");
+  fs::last_write_time(site_ / "maps" / "new.tmp", fs::last_write_time(page));
+  fs::rename(site_ / "maps" / "new.tmp", page);
+  const auto again =
+      request("GET /pages/maps/replaced.htm HTTP/1.1\r\nHost: localhost\r\nIf-None-Match: " + tag +
+              "\r\n\r\n");
+  EXPECT_EQ(again.result_int(), 200);
+  EXPECT_EQ(again.body(), "new page");
+  EXPECT_NE(again[http::field::etag], tag);
+}
+
 TEST_F(ServeTest, HeadGivesTheLengthAndNoBody) {
   Client client(port_);
   client.send(get("/Graph/vis/dist/vis.js", "HEAD"));

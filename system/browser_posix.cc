@@ -33,11 +33,16 @@ std::string forwardingPage(const std::string& url) {
 fs::path writeForwarder(const std::string& url) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::error_code error;
-  fs::path base = runtime != nullptr && *runtime == '/' ? fs::path(runtime) : fs::path();
-  if (base.empty() || !fs::is_directory(base, error)) base = fs::temp_directory_path(error);
-  if (error) return {};
-  std::string folder = (base / "tovrel-serve-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return {};  // made with mode 0700
+  const fs::path temporary = fs::temp_directory_path(error);
+  std::string folder;
+  for (const fs::path& base :
+       {runtime != nullptr && *runtime == '/' ? fs::path(runtime) : fs::path(),
+        error ? fs::path() : temporary}) {
+    folder = (base / "tovrel-serve-XXXXXX").string();
+    if (!base.empty() && mkdtemp(folder.data()) != nullptr) break;  // made with mode 0700
+    folder.clear();
+  }
+  if (folder.empty()) return {};
   const fs::path file = fs::path(folder) / "open-live-page.htm";
   const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   const std::string page = forwardingPage(url);

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Times tovrel2 against a floor and a peer on generated list files of 10,000, 100,000 and
 # 1,000,000 nodes with twice as many links. The floor is `cat` copying the page tovrel2
-# wrote; the peer is Graphviz's `nop` reading the same graph as a DOT file and printing it
+# wrote, and `cat` into a temporary file then `mv` over the copy, as tovrel2 replaces its
+# page; the peer is Graphviz's `nop` reading the same graph as a DOT file and printing it
 # back. Per size it prints the median wall time, the throughput, the ratios to both, the
-# growth from the size before, and the peak memory against 3 × list file + 32 MiB; the
-# summary table also goes to build/bench/summary.md.
+# growth from the size before, and the peak memory against 3 × list file + 32 MiB; then the
+# wall, user and system time and the page faults of tovrel2, of the baseline when one is
+# given, and of the floors. The tables also go to build/bench/summary.md.
 #
-# Usage: bench/run.sh [--quick] [--no-big-nop] [NODES...]
+# Usage: bench/run.sh [--quick] [--no-big-nop] [--baseline PROGRAM] [NODES...]
 #   NODES         sizes to run, in nodes (default: $BENCH_SIZES, or 10000 100000 1000000)
 #   --quick       a trial: sizes 1000 and 10000 unless given, 2 timed runs, 1 memory run
 #   --no-big-nop  leave nop out from 1,000,000 nodes up; otherwise it runs once there, in a
 #                 hyperfine call of its own, since one run takes about a minute
-# Timings are medians of 5 hyperfine runs after a warm-up (3 from 1,000,000 nodes up); peak
-# memory is the largest of 3 runs under GNU time.
+#   --baseline PROGRAM  another build of tovrel2 (an earlier commit's, say) timed in the same
+#                 hyperfine calls; its pages must be the same as tovrel2's
+# Wall times are medians of 5 hyperfine runs after a warm-up (3 from 1,000,000 nodes up),
+# user and system times their means; peak memory and page faults are the largest of 3 runs
+# under GNU time (`time -v`), 1 run for the floors.
 # BUILD_DIR (default build-release) holds the Release build of tovrel2. The list files and
 # DOT files stay in build/bench/ and are written again only when their generator changes;
 # the pages and the other outputs are removed once their size is measured.
@@ -22,15 +27,30 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 big=1000000
 quick=false
 big_nop=true
+baseline=
 sizes=()
-for arg in "$@"; do
-  case $arg in
+usage() {
+  echo "usage: bench/run.sh [--quick] [--no-big-nop] [--baseline PROGRAM] [NODES...]" >&2
+  exit 2
+}
+while [ $# -gt 0 ]; do
+  case $1 in
     --quick) quick=true ;;
     --no-big-nop) big_nop=false ;;
-    *[!0-9]* | '' | 0) echo "usage: bench/run.sh [--quick] [--no-big-nop] [NODES...]" >&2; exit 2 ;;
-    *) sizes+=("$arg") ;;
+    --baseline)
+      [ $# -ge 2 ] || usage
+      baseline=$2
+      shift
+      ;;
+    *[!0-9]* | '' | 0) usage ;;
+    *) sizes+=("$1") ;;
   esac
+  shift
 done
+if [ -n "$baseline" ]; then
+  [ -x "$baseline" ] && [ -f "$baseline" ] || { echo "run.sh: no program $baseline" >&2; exit 2; }
+  baseline=$(realpath "$baseline")
+fi
 if [ ${#sizes[@]} -eq 0 ]; then
   if $quick; then sizes=(1000 10000); else read -ra sizes <<<"${BENCH_SIZES:-10000 100000 1000000}"; fi
 fi
@@ -58,6 +78,23 @@ fail() {
   exit 1
 }
 
+# Runs the command that follows under GNU time -v, $1 times, and prints the largest maximum
+# resident set size (KiB) and the largest number of page faults (minor and major) of the runs.
+peak_and_faults() {
+  local times=$1 out peak=0 faults=0 run_peak run_faults
+  shift
+  out=$(mktemp)
+  for _ in $(seq "$times"); do
+    /usr/bin/time -v -o "$out" "$@"
+    run_peak=$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$out")
+    run_faults=$(awk -F': ' '/^\t(Major|Minor) .*page faults/ { n += $2 } END { print n }' "$out")
+    [ "$run_peak" -gt "$peak" ] && peak=$run_peak
+    [ "$run_faults" -gt "$faults" ] && faults=$run_faults
+  done
+  rm -f "$out"
+  echo "$peak $faults"
+}
+
 expect_counts() {  # what nodes links actual_nodes actual_links
   [ "$2 $3" = "$4 $5" ] || fail "$1 holds $4 nodes and $5 edges, not $2 and $3"
 }
@@ -77,6 +114,7 @@ for nodes in "${sizes[@]}"; do
   base=$data/big_${nodes}_${links}
   runs=$([ "$nodes" -ge "$big" ] && echo "$big_runs" || echo "$timed_runs")
   list=$base.lst page=$base.htm copy=$base.copy.htm dot=$base.dot nop_out=$base.nop.dot
+  part=$base.copy.part baseline_page=$base.baseline.htm
   started=$SECONDS
   echo
   echo "== $nodes nodes, $links links"
@@ -92,20 +130,29 @@ for nodes in "${sizes[@]}"; do
   # shellcheck disable=SC2046 # two numbers
   expect_counts "$dot" "$nodes" "$links" $(awk -f bench/count_dot.awk "$dot")
 
-  # Peak memory; these runs also write the page that cat copies and warm the file cache.
-  peaks=()
-  for _ in $(seq "$memory_runs"); do
-    /usr/bin/time -f %M -o "$base.peak" "$tovrel2" "$list"
-    peaks+=("$(cat "$base.peak")")
-  done
-  rm -f "$base.peak"
+  # Peak memory and page faults; these runs also write the page that cat copies and warm the
+  # file cache. The baseline goes first, so that the page left is tovrel2's.
+  if [ -n "$baseline" ]; then
+    read -r baseline_peak baseline_faults < <(peak_and_faults "$memory_runs" "$baseline" "$list")
+    mv "$page" "$baseline_page"
+  fi
+  read -r peak faults < <(peak_and_faults "$memory_runs" "$tovrel2" "$list")
   expect_counts "$page" "$nodes" "$links" \
     "$(grep -cx $'\t\tnodesArray.push({' "$page")" "$(grep -cx $'\t\tedgesArray.push({' "$page")"
+  if [ -n "$baseline" ]; then
+    cmp -s "$page" "$baseline_page" || fail "the baseline's page of $list differs from tovrel2's"
+    rm -f "$baseline_page"
+  fi
+  read -r _ cat_faults < <(peak_and_faults 1 sh -c 'cat "$1" >"$2"' cat "$page" "$copy")
+  read -r _ cat_mv_faults < <(peak_and_faults 1 sh -c 'cat "$1" >"$2" && mv "$2" "$3"' \
+    cat+mv "$page" "$part" "$copy")
 
   # tovrel2, cat and nop in one hyperfine call, so that their ratios come from one stretch
   # of the machine's load; at the big sizes nop gets one run of its own, or none.
   rm -f "$data/times_${nodes}_nop.json"
-  commands=(-n tovrel2 "$tovrel2 $list" -n cat "cat $page > $copy")
+  commands=(-n tovrel2 "$tovrel2 $list")
+  [ -n "$baseline" ] && commands+=(-n baseline "$baseline $list")
+  commands+=(-n cat "cat $page > $copy" -n cat+mv "cat $page > $part && mv $part $copy")
   nop_mode=same
   if [ "$nodes" -ge "$big" ]; then
     nop_mode=$($big_nop && echo once || echo skipped)
@@ -127,11 +174,16 @@ for nodes in "${sizes[@]}"; do
 links=$links
 list_bytes=$(wc -c <"$list")
 page_bytes=$(wc -c <"$page")
-peak_kib=${peaks[*]}
+peak_kib=$peak
+faults=$faults
+baseline_peak_kib=${baseline_peak:-}
+baseline_faults=${baseline_faults:-}
+cat_faults=$cat_faults
+cat_mv_faults=$cat_mv_faults
 nop=$nop_mode
 runs=$runs
 EOF
-  rm -f "$page" "$copy" "$nop_out"
+  rm -f "$page" "$copy" "$part" "$nop_out"
   echo "$nodes nodes took $((SECONDS - started)) s"
 done
 
@@ -140,6 +192,7 @@ git diff --quiet HEAD -- . 2>/dev/null || version+=" with changes"
 cpu=$(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)
 {
   echo "tovrel2 at $version, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores of ${cpu:-unknown}"
+  [ -z "$baseline" ] || echo "baseline: $baseline"
   echo
   python3 bench/summary.py "$data" "${sizes[@]}"
 } >"$data/summary.md"

@@ -77,7 +77,7 @@ for server in nginx serve; do
   for file in "${files[@]}"; do
     url=http://127.0.0.1:${port[$server]}/Graph/vis/dist/$file
     if ! curl -sSf -o "$work/body" "$url" || ! cmp -s "$work/body" "$work/assets/dist/$file"; then
-      echo "serve.sh: $url does not give dist/$file of vis 4.21.0" >&2
+      echo "serve.sh: $url does not give dist/$file of the asset tree" >&2
       exit 1
     fi
   done

@@ -4,8 +4,9 @@
 Usage: summary.py DATA_DIR NODES...
 
 For each size, DATA_DIR holds big_<nodes>.meta (key=value lines: file sizes, peak memory in
-KiB of each run, how nop was run) and the hyperfine exports times_<nodes>.json and, when nop
-ran on its own, times_<nodes>_nop.json.
+KiB and page faults of tovrel2 and of the baseline, page faults of the floors, how nop was
+run) and the hyperfine exports times_<nodes>.json and, when nop ran on its own,
+times_<nodes>_nop.json.
 """
 
 import json
@@ -22,16 +23,21 @@ def read_meta(path):
         return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
 
 
-def medians(data_dir, nodes):
-    """Median wall time in seconds, by command name."""
+def results(data_dir, nodes):
+    """Hyperfine's result (median wall time, mean user and system time...) by command name."""
     found = {}
     for name in ("times_%d.json" % nodes, "times_%d_nop.json" % nodes):
         path = os.path.join(data_dir, name)
         if os.path.exists(path):
             with open(path, encoding="utf-8") as f:
                 for result in json.load(f)["results"]:
-                    found[result["command"]] = result["median"]
+                    found[result["command"]] = result
     return found
+
+
+def medians(found):
+    """Median wall time in seconds, by command name."""
+    return {command: result["median"] for command, result in found.items()}
 
 
 def megabytes(size):
@@ -46,7 +52,7 @@ def row(nodes, meta, times, previous):
     """Returns the table row of one size, and what the next row compares itself with."""
     list_bytes, page_bytes = int(meta["list_bytes"]), int(meta["page_bytes"])
     tovrel2, cat, nop = times["tovrel2"], times["cat"], times.get("nop")
-    peak = max(int(kib) for kib in meta["peak_kib"].split()) * 1024
+    peak = int(meta["peak_kib"]) * 1024
     limit = memory_limit(list_bytes)
     if nop is None:
         nop_cells = ["skipped", "-"]
@@ -69,6 +75,30 @@ def row(nodes, meta, times, previous):
     return "| " + " | ".join(cells) + " |", (tovrel2, list_bytes, nop)
 
 
+def ratio(value, to):
+    return "%.2f" % (value / to) if to > 0 else "-"
+
+
+def time_rows(nodes, meta, found):
+    """The rows of the time table of one size: a row per program, the floors last."""
+    cat = found["cat"]
+    baseline = found.get("baseline")
+    programs = [("tovrel2", meta["faults"], meta["peak_kib"])]
+    if baseline:
+        programs.append(("baseline", meta["baseline_faults"], meta["baseline_peak_kib"]))
+    programs += [("cat", meta["cat_faults"], None), ("cat+mv", meta["cat_mv_faults"], None)]
+    rows = []
+    for name, faults, peak_kib in programs:
+        result = found[name]
+        cells = ["{:,}".format(nodes), name, "%.3f" % result["median"], "%.3f" % result["user"],
+                 "%.3f" % result["system"], "{:,}".format(int(faults)),
+                 "%.0f" % (int(peak_kib) / 1024) if peak_kib else "-",
+                 ratio(result["median"], cat["median"]), ratio(result["system"], cat["system"]),
+                 ratio(result["median"], baseline["median"]) if baseline else "-"]
+        rows.append("| " + " | ".join(cells) + " |")
+    return rows
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit("usage: summary.py DATA_DIR NODES...")
@@ -77,12 +107,17 @@ def main():
               "cat s", "tovrel2 ÷ cat", "nop s", "tovrel2 ÷ nop", "time vs previous size",
               "peak MiB", "limit MiB", "within limit"]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    time_header = ["nodes", "program", "wall s", "user s", "system s", "page faults", "peak MiB",
+                   "wall ÷ cat", "system ÷ cat", "wall ÷ baseline"]
+    time_lines = ["| " + " | ".join(time_header) + " |", "|" + "---|" * len(time_header)]
     previous = None
     notes = set()
     for nodes in map(int, sys.argv[2:]):
         meta = read_meta(os.path.join(data_dir, "big_%d.meta" % nodes))
-        line, previous = row(nodes, meta, medians(data_dir, nodes), previous)
+        found = results(data_dir, nodes)
+        line, previous = row(nodes, meta, medians(found), previous)
         lines.append(line)
+        time_lines += time_rows(nodes, meta, found)
         notes.add(meta["runs"])
     print("\n".join(lines))
     print()
@@ -92,6 +127,13 @@ def main():
           "a DOT file and prints it back. MB = 10^6 bytes. Peak memory is the largest "
           "maximum resident set size of tovrel2 over its memory runs; the limit is "
           "3 × list file + 32 MiB." % " or ".join(sorted(notes)))
+    print()
+    print("\n".join(time_lines))
+    print()
+    print("The same runs: median wall time, mean user and system time, in seconds. cat+mv writes "
+          "the copy into a temporary file and renames it over the copy, as tovrel2 replaces its "
+          "page. Page faults (minor and major) and peak memory are the largest of the GNU time "
+          "runs; those of cat and cat+mv include the shell that runs them.")
 
 
 if __name__ == "__main__":

@@ -7,13 +7,13 @@
 #   validation      render      the checks and the error graph; the node and edge statements
 #   listfile        the model, the reader and the notice graph
 #   page            what every layer writes with: page stream, statements, script strings
-#   system          the door to the operating system, below them all
+#   system          the door to the system: what differs between systems
 set(TOVREL_LAYERS_BELOW_system "")
-set(TOVREL_LAYERS_BELOW_page "")
-set(TOVREL_LAYERS_BELOW_listfile page)
-set(TOVREL_LAYERS_BELOW_validation page listfile)
-set(TOVREL_LAYERS_BELOW_render page listfile)
-set(TOVREL_LAYERS_BELOW_driver page listfile validation render)
+set(TOVREL_LAYERS_BELOW_page system)
+set(TOVREL_LAYERS_BELOW_listfile system page)
+set(TOVREL_LAYERS_BELOW_validation system page listfile)
+set(TOVREL_LAYERS_BELOW_render system page listfile)
+set(TOVREL_LAYERS_BELOW_driver system page listfile validation render)
 # The asset server and its live pages, above the converter.
 set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver)
 

@@ -23,7 +23,7 @@ bool isSameFile(std::string_view listPath, std::string_view pagePath) {
   return fs::equivalent(pathFromUtf8(listPath), pathFromUtf8(pagePath), error);
 }
 
-Status readListText(std::string_view listPath, std::string& listText) {
+Status readListText(std::string_view listPath, LargeVector<char>& listText) {
   const FileName list{pathFromUtf8(listPath), std::string(listPath), "list file"};
   if (Status read = readWholeFile(list, listText); !read.ok()) return read;
   // The model refers to the text by 31-bit offsets; no list file typed or generated for a
@@ -115,8 +115,9 @@ Status displayNetwork(std::string_view listPath, std::string_view pagePath,
     return fault("list file is its own page", listPath,
                  "its page would replace it; give the list file another extension");
   }
-  std::string listText;
-  if (Status read = readListText(listPath, listText); !read.ok()) return read;
+  LargeVector<char> listBytes;
+  if (Status read = readListText(listPath, listBytes); !read.ok()) return read;
+  const std::string_view listText(listBytes.data(), listBytes.size());
   const FileName page = pageFileName(pagePath);
   if (Status replaceable = checkReplaceable(page); !replaceable.ok()) return replaceable;
   fs::path temporary;

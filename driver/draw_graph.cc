@@ -14,8 +14,9 @@
 namespace tovrel {
 
 void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page,
-               std::vector<PlacedFinding>* findings) {
-  GraphModel model;
+               std::vector<PlacedFinding>* findings, GraphModel* kept) {
+  GraphModel own;
+  GraphModel& model = kept != nullptr ? *kept : own;
   if (const std::optional<Notice> notice = readListFile(listText, listPath, model)) {
     criticalError(page, *notice);
     if (findings) findings->push_back(placeNotice(model, *notice));
@@ -48,10 +49,11 @@ Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPat
 }
 
 std::string makePage(std::string_view listText, std::string_view listPath,
-                     const PageSettings& settings, std::vector<PlacedFinding>* findings) {
+                     const PageSettings& settings, std::vector<PlacedFinding>* findings,
+                     GraphModel* model) {
   PageStream page;
   writePageHead(page, settings);
-  drawGraph(listText, listPath, page, findings);
+  drawGraph(listText, listPath, page, findings, model);
   writePageTail(page, settings);
   return std::move(page.buffer);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/page_template.h"
+#include "listfile/model.h"
 #include "page/page_stream.h"
 #include "validation/placed_finding.h"
 
@@ -15,8 +16,10 @@ namespace tovrel {
 // graph when it cannot be read, the error graph when validation finds faults, and otherwise
 // the node and edge statements. `listPath` is the path as the user gave it. With `findings`,
 // what the notice or error graph shows is also given there with its places in the list file.
+// With `model`, the list file is read into it, for what the caller shows besides the page; it
+// refers to `listText`.
 void drawGraph(std::string_view listText, std::string_view listPath, PageStream& page,
-               std::vector<PlacedFinding>* findings = nullptr);
+               std::vector<PlacedFinding>* findings = nullptr, GraphModel* model = nullptr);
 
 // What drawGraphWhileChecking did.
 enum class Drawn {
@@ -31,10 +34,11 @@ enum class Drawn {
                                            PageStream& page);
 
 // The whole page for the list file whose content is `listText`, made in memory: byte for
-// byte what displayNetwork writes into the page file for that text. `findings` as for
-// drawGraph.
+// byte what displayNetwork writes into the page file for that text. `findings` and `model`
+// as for drawGraph.
 std::string makePage(std::string_view listText, std::string_view listPath,
-                     const PageSettings& settings, std::vector<PlacedFinding>* findings = nullptr);
+                     const PageSettings& settings, std::vector<PlacedFinding>* findings = nullptr,
+                     GraphModel* model = nullptr);
 
 }  // namespace tovrel
 

@@ -196,7 +196,10 @@ fs::path pathFromUtf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-Status readWholeFile(const FileName& file, std::string& content) {
+namespace {
+
+template <typename Bytes>
+Status readWhole(const FileName& file, Bytes& content) {
   const Opened read = openFile(file.native, Mode::kRead);
   if (read.file == nullptr) return fileFault("cannot read", file, read.reason);
   std::FILE* opened = read.file;
@@ -205,12 +208,13 @@ Status readWholeFile(const FileName& file, std::string& content) {
   std::error_code sizeUnknown;
   const auto size = fs::file_size(file.native, sizeUnknown);
   try {
-    content.assign(sizeUnknown ? 0 : static_cast<size_t>(size), '\0');
+    content.clear();
+    content.resize(sizeUnknown ? 0 : static_cast<size_t>(size));
     content.resize(std::fread(content.data(), 1, content.size(), opened));
     char chunk[1 << 16];
     size_t got;
     while (!std::ferror(opened) && (got = std::fread(chunk, 1, sizeof chunk, opened)) > 0) {
-      content.append(chunk, got);
+      content.insert(content.end(), chunk, chunk + got);
     }
   } catch (const std::bad_alloc&) {
     std::fclose(opened);
@@ -221,6 +225,16 @@ Status readWholeFile(const FileName& file, std::string& content) {
   std::fclose(opened);
   if (failed) return fileFault("cannot read", file, reasonFor(error, EIO));
   return {};
+}
+
+}  // namespace
+
+Status readWholeFile(const FileName& file, std::string& content) {
+  return readWhole(file, content);
+}
+
+Status readWholeFile(const FileName& file, LargeVector<char>& content) {
+  return readWhole(file, content);
 }
 
 Status checkWritable(const FileName& file) {

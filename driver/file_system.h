@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/status.h"
+#include "system/huge_pages.h"
 
 namespace tovrel {
 
@@ -58,6 +59,10 @@ struct FileName {
 
 // Reads the whole file into `content`.
 Status readWholeFile(const FileName& file, std::string& content);
+
+// The same into large memory, for a list file of any size: its bytes are written once, into
+// memory the system gives zeroed, on huge pages where it has them.
+Status readWholeFile(const FileName& file, LargeVector<char>& content);
 
 // Fails when the existing file may not be written by this process. The file is opened for
 // appending and closed at once, so its content stays as it was; the system's own test

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/huge_pages.h"
+
 namespace tovrel {
 
 // A piece of text that a field of the model holds: `size` bytes from `start` in the list
@@ -101,12 +103,13 @@ struct EntryFields<LinkEntry> {
 inline constexpr size_t kMostFields = EntryFields<NodeEntry>::kList.size();
 
 // Everything one list file says, each list in file order. Duplicates are kept; validation
-// reports them and lookups take the first entry.
+// reports them and lookups take the first entry. The lists of a large file are the largest
+// arrays of a conversion; the reader sizes them once, from a count of the file's lines.
 struct GraphModel {
-  std::vector<ClassEntry> category;
-  std::vector<RelationEntry> relation;
-  std::vector<NodeEntry> nodes;
-  std::vector<LinkEntry> links;
+  LargeVector<ClassEntry> category;
+  LargeVector<RelationEntry> relation;
+  LargeVector<NodeEntry> nodes;
+  LargeVector<LinkEntry> links;
 
   std::string_view listText;  // the list file's text, which must outlive the model
   // The fixed words, then the fields whose text differs from the list file's (a quote made

@@ -16,7 +16,7 @@
 namespace tovrel {
 
 template <typename Entry>
-void appendEntriesText(const GraphModel& model, const std::vector<Entry>& entries,
+void appendEntriesText(const GraphModel& model, const LargeVector<Entry>& entries,
                        std::string& out) {
   for (const Entry& entry : entries) {
     out += std::to_string(entry.lineStart) + ":";

@@ -8,6 +8,7 @@
 
 #include "listfile/model.h"
 #include "page/bytes.h"
+#include "system/huge_pages.h"
 
 namespace tovrel {
 
@@ -85,14 +86,14 @@ class NameIndex {
   void forEachHashed(size_t count, const NameOf& nameOf, const Visit& visit) const;
 
   const GraphModel* model_;
-  std::vector<Slot> slots_;  // a power of two of them
+  ZeroedArray<Slot> slots_;  // a power of two of them, all zero bytes when empty
   uint64_t seed_;
 };
 
 // An index of `entries` by the member `name`, e.g. `indexByName(model, model.category,
 // &ClassEntry::name)`.
 template <typename Entry>
-NameIndex indexByName(const GraphModel& model, const std::vector<Entry>& entries,
+NameIndex indexByName(const GraphModel& model, const LargeVector<Entry>& entries,
                       TextSpan Entry::*name) {
   NameIndex index(model, entries.size());
   for (size_t i = 0; i < entries.size(); ++i) index.add(entries[i].*name, i);

@@ -5,30 +5,13 @@
 #include <vector>
 
 #include "listfile/line_words.h"
+#include "listfile/sections.h"
 #include "listfile/upper_case.h"
 #include "listfile/utf8.h"
 #include "page/second_thread.h"
 
 namespace tovrel {
 namespace {
-
-enum class Section { kNone, kProject, kClass, kRelation, kNode, kLink, kEnd };
-
-// The section that an upper-cased header names: the first of these words that occurs in it.
-std::optional<Section> sectionFor(std::string_view upperHeader) {
-  static constexpr std::pair<std::string_view, Section> kWords[] = {
-      {"PROJECT", Section::kProject}, {"CLASS", Section::kClass}, {"RELATION", Section::kRelation},
-      {"NODE", Section::kNode},       {"LINK", Section::kLink},   {"END", Section::kEnd},
-  };
-  for (const auto& [word, section] : kWords) {
-    if (upperHeader.find(word) != std::string_view::npos) return section;
-  }
-  return std::nullopt;
-}
-
-bool isLineStart(std::string_view text, size_t at) {
-  return at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r';
-}
 
 // Empty lines and lines of a single character say nothing.
 bool isSkipped(const LineWords& words) {
@@ -69,7 +52,7 @@ LineFields fieldsOf(const LineWords& words, size_t lineStart, GraphModel& model)
 // Appends an entry whose fields are the line's words, in order; fields without a word keep
 // their defaults.
 template <typename Entry>
-Entry& appendEntry(std::vector<Entry>& entries, const LineFields& line) {
+Entry& appendEntry(LargeVector<Entry>& entries, const LineFields& line) {
   Entry& entry = entries.emplace_back();
   entry.lineStart = line.lineStart;
   const auto& fields = EntryFields<Entry>::kList;
@@ -141,7 +124,7 @@ void shiftOwnText(TextSpan& span, uint32_t shift) {
 }
 
 template <typename Entry>
-void appendEntries(std::vector<Entry>& into, std::vector<Entry>& part, uint32_t shift) {
+void appendEntries(LargeVector<Entry>& into, LargeVector<Entry>& part, uint32_t shift) {
   for (Entry& entry : part) {
     for (const auto field : EntryFields<Entry>::kList) shiftOwnText(entry.*field, shift);
   }
@@ -149,8 +132,9 @@ void appendEntries(std::vector<Entry>& into, std::vector<Entry>& part, uint32_t 
     into.swap(part);  // the usual case for one list of a large file, which one part holds
     return;
   }
+  into.reserve(into.size() + part.size());
   into.insert(into.end(), part.begin(), part.end());
-  std::vector<Entry>().swap(part);  // its memory goes back before the next list is joined
+  LargeVector<Entry>().swap(part);  // its memory goes back before the next list is joined
 }
 
 // Appends the rewritten fields of `part` to those of `model`; returns how far their spans
@@ -175,71 +159,28 @@ std::string withForwardSlashes(std::string_view path) {
   return shown;
 }
 
-// The start of the line whose "#" at `at` begins a header, or npos. Only spaces and tabs
-// are looked at before it, so that each byte is looked at once however many "#" a line
-// holds; a header indented otherwise is taken for data, and the reading is then just not
-// split there.
-size_t headerLineAt(std::string_view text, size_t at) {
-  size_t start = at;
-  while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
-  if (!isLineStart(text, start)) return std::string_view::npos;
-  size_t pos = start;
-  const LineWords words = nextLineWords(text, pos);
-  const bool header = !isSkipped(words) && words.trimmed.data() == text.data() + at;
-  return header ? start : std::string_view::npos;
+// Editors on Windows often start UTF-8 files with a byte-order mark; it is not part of the
+// first line, which would otherwise lose its header.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
 }
 
-// Where to split a large text for reading in two parts: at the header nearest its middle,
-// within its middle half, so that the second part starts knowing its section. The end of the
-// text, which reads it in one part, when there is none.
-size_t headerNearMiddle(std::string_view text) {
-  const size_t middle = text.size() / 2, last = text.size() - text.size() / 4;
-  const auto distance = [&](size_t at) { return at > middle ? at - middle : middle - at; };
-  size_t best = text.size();
-  for (size_t at = text.find('#', text.size() / 4); at < last; at = text.find('#', at + 1)) {
-    const size_t start = headerLineAt(text, at);
-    if (start == std::string_view::npos) continue;
-    if (best == text.size() || distance(start) < distance(best)) best = start;
-    if (start >= middle) break;  // the headers after it are farther
-  }
-  return best;
+void reserveLists(GraphModel& model, const ListLines& lines) {
+  model.category.reserve(lines.category);
+  model.relation.reserve(lines.relation);
+  model.nodes.reserve(lines.nodes);
+  model.links.reserve(lines.links);
 }
 
-}  // namespace
-
-std::string_view arrowFor(std::string_view keyword) {
-  if (keyword == "line") return "";
-  if (keyword == "both") return "from,to";
-  if (keyword == "moving-arrows") return "middle,to";
-  if (keyword == "inverse") return "from";
-  if (keyword == "sequence" || keyword == "Sequence" || keyword == "SEQUENCE") return "sequence";
-  return "to";
-}
-
-std::optional<Notice> readListFile(std::string_view text, std::string_view listPath,
-                                   GraphModel& model) {
-  // Below this the second thread would cost more than it saves.
-  constexpr size_t kReadInPartsFrom = size_t{1} << 20;
-  return readListFileInParts(
-      text, listPath, model,
-      text.size() >= kReadInPartsFrom ? headerNearMiddle(text) : text.size());
-}
-
-std::optional<Notice> readListFileInParts(std::string_view text, std::string_view listPath,
-                                          GraphModel& model, size_t split) {
-  // Editors on Windows often start UTF-8 files with a byte-order mark; it is not part of the
-  // first line, which would otherwise lose its header.
-  if (text.starts_with("\xEF\xBB\xBF")) {
-    text.remove_prefix(3);
-    split = split > 3 ? split - 3 : 0;
-  }
+// Reads `text` in the two parts of `outline`, the second on a second thread, each into lists
+// sized by the outline, and joins them.
+std::optional<Notice> readOutlined(std::string_view text, std::string_view listPath,
+                                   GraphModel& model, const ListOutline& outline) {
+  const size_t split = outline.split;
   model.listText = text;
-  // The second part starts at a line's start, which is also a character's.
-  split = std::min(split, text.size());
-  if (!isLineStart(text, split)) {
-    split = std::min(text.find_first_of("\r\n", split), text.size());
-    if (split < text.size()) ++split;
-  }
   const std::string_view first = text.substr(0, split);
 
   GraphModel second;
@@ -250,11 +191,13 @@ std::optional<Notice> readListFileInParts(std::string_view text, std::string_vie
   SecondThread reading;
   if (split < text.size()) {
     runAlongside(reading, [&] {
+      reserveLists(second, linesBetween(text, outline, split, text.size()));
       secondInvalid = firstInvalidUtf8(text.substr(split));
       if (secondInvalid == std::string_view::npos)
         secondNotice = readLines(text, split, secondReader);
     });
   }
+  reserveLists(model, linesBetween(text, outline, 0, split));
   const size_t firstInvalid = firstInvalidUtf8(first);
   LinesReader firstReader{model, Section::kNone, {}};
   std::optional<Notice> notice;
@@ -277,6 +220,40 @@ std::optional<Notice> readListFileInParts(std::string_view text, std::string_vie
   }
   appendEntries(model, second, shift);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view arrowFor(std::string_view keyword) {
+  if (keyword == "line") return "";
+  if (keyword == "both") return "from,to";
+  if (keyword == "moving-arrows") return "middle,to";
+  if (keyword == "inverse") return "from";
+  if (keyword == "sequence" || keyword == "Sequence" || keyword == "SEQUENCE") return "sequence";
+  return "to";
+}
+
+std::optional<Notice> readListFile(std::string_view text, std::string_view listPath,
+                                   GraphModel& model) {
+  // Below this the second thread would cost more than it saves.
+  constexpr size_t kReadInPartsFrom = size_t{1} << 20;
+  text = withoutByteOrderMark(text);
+  return readOutlined(text, listPath, model,
+                      text.size() >= kReadInPartsFrom ? outlineListSplitNearMiddle(text)
+                                                      : outlineList(text, text.size()));
+}
+
+std::optional<Notice> readListFileInParts(std::string_view text, std::string_view listPath,
+                                          GraphModel& model, size_t split) {
+  if (text.starts_with(kByteOrderMark)) split = split > 3 ? split - 3 : 0;
+  text = withoutByteOrderMark(text);
+  // The second part starts at a line's start, which is also a character's.
+  split = std::min(split, text.size());
+  if (!isLineStart(text, split)) {
+    split = std::min(text.find_first_of("\r\n", split), text.size());
+    if (split < text.size()) ++split;
+  }
+  return readOutlined(text, listPath, model, outlineList(text, split));
 }
 
 }  // namespace tovrel

@@ -139,7 +139,7 @@ void writeEdge(PageStream& page, const GraphModel& model, const LinkEntry& link,
 // For each entry that is the first of its name, what `make` gives for it; the texts of later
 // entries of the same name stay empty, as lookups never reach them.
 template <typename Entry, typename Make>
-std::vector<std::string> perFirstEntry(const NameIndex& index, const std::vector<Entry>& entries,
+std::vector<std::string> perFirstEntry(const NameIndex& index, const LargeVector<Entry>& entries,
                                        const Make& make) {
   std::vector<std::string> texts(entries.size());
   index.forEachFirstEntry([&](size_t entry) { texts[entry] = make(entries[entry]); });

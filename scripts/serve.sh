@@ -5,7 +5,7 @@
 #
 #   scripts/serve.sh [PAGES_DIR...]
 #
-# Published: vis.js 4.21.0 under /Graph/vis/dist/, the preview picture under
+# Published: vis.js (vis-network) under /Graph/vis/dist/, the preview picture under
 # /Graph/vis/img/tovrel.jpg (the asset tree beside build/tovrel-serve), and each PAGES_DIR
 # under /pages/<its name>/. Without a PAGES_DIR the example list files of examples/ are
 # converted by both programs into build/examples/ and served as /pages/tovrel2/ and

@@ -2,7 +2,7 @@
 # Installs what the browser tests need on a Debian machine: Chromium, the CJK
 # fonts the pages ask for, Python (its http.server serves the test trees of
 # browser/lib/harness.mjs) and, through setup-npm.sh, the npm packages of
-# browser/ (vis.js for the asset tree, playwright-core to drive Chromium). Run
+# browser/ (vis-network for the asset tree, playwright-core to drive Chromium). Run
 # as root on a fresh machine; a second run only checks.
 set -euo pipefail
 

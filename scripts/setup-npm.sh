@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the npm packages of browser/ (vis.js, which the build copies into the asset tree of
-# tovrel-serve, and playwright-core for the browser tests), pinned by browser/package-lock.json,
+# Installs the npm packages of browser/ (vis-network, vis-data and esbuild, of which the build
+# makes the asset tree's vis.js, vis 4.21.0 as the viewer benchmark's baseline, and
+# playwright-core for the browser tests), pinned by browser/package-lock.json,
 # with node and npm from Debian when they are missing. A second run only checks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing the programs need, and vis.js from
-# npm. Run as root (or with sudo available) on a fresh machine; a second run only checks.
+# Installs the Debian packages that building and testing the programs need, and the npm
+# packages of browser/. Run as root (or with sudo available) on a fresh machine; a second run only checks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -9,5 +9,5 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # tovrel-serve is built on.
 "$root/scripts/install-missing.sh" cmake ninja-build g++ clang libclang-rt-dev clang-format \
   libgtest-dev libicu-dev libbenchmark-dev libboost-dev python3 util-linux
-# The build copies vis.js from browser/node_modules into the asset tree of tovrel-serve.
+# The build bundles vis.js for the asset tree of tovrel-serve from browser/node_modules.
 "$root/scripts/setup-npm.sh"

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/support/lib.sh
 . "$root/tests/support/lib.sh"
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev curl
-"$root/scripts/setup-npm.sh"  # vis.js for the asset tree
+"$root/scripts/setup-npm.sh"  # vis-network for the asset tree
 
 build=$root/build-windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

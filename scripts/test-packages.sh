@@ -32,6 +32,7 @@ check_conversion() {
 }
 # The files of the build's asset tree, by its list.
 assets=$(asset_files "$build")
+library=$(asset_library "$build")
 # The asset tree installed in the folder $1 holds the files of the list, and no others.
 holds_the_asset_tree() {
   diff <(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort) <(sort <<<"$assets")
@@ -45,7 +46,7 @@ check_serving() {
   "$prefix/bin/tovrel-serve" --listen 127.0.0.1:0 >"$log" 2>&1 &
   serve_pid=$!
   if origin=$(serving_origin "$log" "$serve_pid") &&
-    grep -qF "vis.js 4.21.0 from $prefix/share/tovrel/assets: " "$log"; then
+    grep -qF "  $library from $prefix/share/tovrel/assets: " "$log"; then
     ok=1
     while IFS= read -r file; do
       curl -sf "$origin/Graph/vis/$file" | cmp -s - "$build/assets/$file" || { ok=0; echo "differs: $file"; }

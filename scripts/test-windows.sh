@@ -14,7 +14,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tests/support/lib.sh"
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip libboost-dev \
   curl
-"$root/scripts/setup-browser.sh"  # Chromium, and vis.js for the asset tree
+"$root/scripts/setup-browser.sh"  # Chromium, and vis-network for the asset tree
 
 build=$root/build-windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -46,6 +46,7 @@ echo "== Windows programs run from Linux, and the .zip package"
 wine_program=$wine
 wine=(timeout 120 "$wine")
 assets=$(asset_files "$build")
+library=$(asset_library "$build")
 
 mkdir -p "$work/maps.v2"
 list="$work/maps.v2/가족.목록.lst"
@@ -129,7 +130,7 @@ start_serve() {
 status_of() { curl -s -o /dev/null -w '%{http_code}' --path-as-is "$serve_origin$1"; }
 pages="Z:${unpacked//\//\\}\\examples"
 if start_serve "$work/serve.log" --listen 127.0.0.1:0 "$pages"; then
-  check grep -q "^  vis.js 4.21.0 from Z:.*assets: " "$work/serve.log"
+  check grep -q "^  $library from Z:.*assets: " "$work/serve.log"
   while IFS= read -r file; do
     check_asset() { curl -sf "$serve_origin/Graph/vis/$1" | cmp -s - "$build/assets/$1"; }
     check check_asset "$file"

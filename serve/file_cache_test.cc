@@ -5,30 +5,26 @@
 #include <fstream>
 
 #include "gtest/gtest.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
+void write(const fs::path& path, const std::string& content) { writeFile(path, content); }
 
 // A published tree with a secret beside it: site/tree/ and site/secret.txt.
 class FileCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    site_ = fs::temp_directory_path() /
-            ("tovrel-file-cache-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(site_);
+    site_ = folder_.path;
     fs::create_directories(site_ / "tree" / "sub");
     write(site_ / "secret.txt", "secret");
     write(site_ / "tree" / "page.htm", "page one");
     tree_ = fs::canonical(site_ / "tree");
   }
-  void TearDown() override { fs::remove_all(site_); }
 
   std::optional<PublishedFile> open(const fs::path& relative) {
     return openPublishedFile(cache_, tree_, tree_ / relative);
@@ -42,6 +38,7 @@ class FileCacheTest : public ::testing::Test {
   }
 
   FileCache cache_;
+  TempFolder folder_;
   fs::path site_;
   fs::path tree_;
 };

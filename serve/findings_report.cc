@@ -1,34 +1,10 @@
 #include "serve/findings_report.h"
 
-#include <cstdio>
-
 #include "listfile/utf8.h"
+#include "serve/json_string.h"
 
 namespace tovrel {
 namespace {
-
-// A JSON string of valid UTF-8 `text`. Besides what JSON must escape, "<", ">" and "&" are
-// escaped so that no "</script>" or "<!--" can end or change the script it stands in, and
-// U+2028 and U+2029, which older script engines take for line ends.
-void appendJsonString(std::string_view text, std::string& out) {
-  out += '"';
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out.append(1, '\\').append(1, static_cast<char>(c));
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else if (text.substr(i, 3) == "\u2028" || text.substr(i, 3) == "\u2029") {
-      out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
 
 // `text` with each control character (C0, DEL, C1) as "?".
 std::string withoutControls(std::string_view text) {
@@ -71,6 +47,8 @@ std::string findingsJson(const std::vector<PlacedFinding>& findings) {
     appendJsonString(placeText(finding), json);
     json += ",\"what\":";
     appendJsonString(finding.what, json);
+    json += ",\"node\":";
+    appendJsonString(finding.number, json);
     json += ",\"lines\":[";
     for (size_t k = 0; k < finding.lines->size() && k < kMostShownLines; ++k) {
       if (k > 0) json += ',';

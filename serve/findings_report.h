@@ -19,8 +19,9 @@ inline constexpr size_t kMostShownLines = 10;  // of one finding's lines, in the
 std::string placeText(const PlacedFinding& finding);
 
 // The findings for the panel of a live page, as JSON that may stand inside a <script>:
-// {"total":2,"rows":[{"place":"line 14","what":"q9: invalid Target name","lines":["..."]}]}
-// with at most kMostShownFindings rows, `lines` the texts of the lines that `place` names.
+// {"total":2,"rows":[{"place":"line 14","what":"q9: invalid Target name","node":"1",
+// "lines":["..."]}]} with at most kMostShownFindings rows, `node` the id of the finding's node
+// in the error graph ("" for a notice), `lines` the texts of the lines that `place` names.
 std::string findingsJson(const std::vector<PlacedFinding>& findings);
 
 // The findings as editors read them from a compiler, one line per line of the list file

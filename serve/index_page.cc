@@ -55,7 +55,8 @@ std::string indexPage(std::span<const PageFolder> folders) {
   std::string page =
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>tovrel-serve</title>\n</head>\n<body>\n<h1>tovrel-serve</h1>\n"
-      "<p>vis.js 4.21.0 for the pages of tovrel2 and tovrel1: "
+      "<p>" TOVREL_VIS_NAME
+      " for the pages of tovrel2 and tovrel1: "
       "<a href=\"/Graph/vis/dist/vis.js\">/Graph/vis/dist/vis.js</a></p>\n";
   if (folders.empty()) {
     page +=

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "gtest/gtest.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -31,10 +32,8 @@ TEST(IndexPage, SaysWhenNoFolderIsServed) {
 }
 
 TEST(PagesIn, ListsTheServablePagesOfTheFolderItself) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("tovrel-pages-in-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::remove_all(dir);
+  const TempFolder folder;
+  const std::filesystem::path& dir = folder.path;
   std::filesystem::create_directories(dir / "sub.htm");
   std::filesystem::create_directories(dir / "inner");
   for (const char* name : {"b.htm", "a.HTML", "c.lst", ".hidden.htm", "inner/deep.htm"}) {
@@ -43,7 +42,6 @@ TEST(PagesIn, ListsTheServablePagesOfTheFolderItself) {
   std::ofstream(dir / std::u8string(u8"가족.htm")) << "x";
   EXPECT_EQ(pagesIn(dir), (std::vector<std::string>{"a.HTML", "b.htm", "가족.htm"}));
   EXPECT_EQ(pagesIn(dir / "missing"), std::vector<std::string>{});
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

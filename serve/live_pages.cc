@@ -10,8 +10,10 @@
 #include "driver/display_network.h"
 #include "driver/file_system.h"
 #include "driver/page_path.h"
+#include "listfile/utf8.h"
 #include "serve/content_type.h"
 #include "serve/findings_report.h"
+#include "serve/json_string.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
@@ -90,6 +92,15 @@ void printFindings(const LivePages& live, LivePage& page,
   page.printed = std::move(lines);
 }
 
+// The list file's name, from which the page names what it saves ("family.lst": family.png).
+std::string listNameJson(const LivePage& page) {
+  const std::u8string name = pathFromUtf8(page.listPath).filename().u8string();
+  std::string json;
+  appendJsonString(
+      toValidUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())), json);
+  return json;
+}
+
 void watch(LivePages& live) {
   std::unique_lock<std::mutex> lock(live.stopMutex);
   while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
@@ -141,25 +152,26 @@ void refreshLivePage(LivePages& live, LivePage& page) {
     }
   }
   if (render.drawn) printFindings(live, page, render.findings);
-  const std::string findings = findingsJson(render.findings);
+  LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
   std::vector<LiveWaiter> waiters;
   std::shared_ptr<const std::string> event;
   {
     std::lock_guard<std::mutex> lock(page.mutex);
-    const std::string body = render.drawn ? findings + "\n" + render.section : render.notice;
+    const std::string body =
+        render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
     const std::string kind = render.drawn ? " graph\n" : " missing\n";
     // A save that changes nothing in the page (the same text again, a touch) is no change.
     if (page.event && page.drawn == render.drawn &&
         std::string_view(*page.event).substr(page.event->find('\n') + 1) == body) {
       return;
     }
-    ++page.version;
+    state.version = ++page.version;
     if (render.drawn) {
       page.named = std::make_shared<const std::vector<std::string>>(std::move(render.named));
     }
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
-        render.drawn ? withLiveScript(render.page, page.version, findings) : placeholderPage());
+        render.drawn ? withLiveScript(render.page, state) : placeholderPage());
     event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
     page.event = event;
     waiters.swap(page.waiters);

@@ -96,10 +96,11 @@ void refreshLivePage(LivePages& live, LivePage& page);
 std::string newLiveToken();
 
 // The route of /live/<token>/: the pages, and "<page>.events?since=N", answered with
-// "<version> graph\n<findings JSON>\n<graph section>", "<version> missing\n<notice>", or
-// after `hold` with "<version> same\n". Any other path is a file beside a list file (the
-// pictures and pages that a page names by relative addresses), from the folder of the first
-// that has it. Without the token every address under /live/ is 404.
+// "<version> graph\n<findings JSON>\n<legend JSON>\n<graph section>",
+// "<version> missing\n<notice>", or after `hold` with "<version> same\n". Any other path
+// is a file beside a list file (the pictures and pages that a page names by relative
+// addresses), from the folder of the first that has it. Without the token every address
+// under /live/ is 404.
 Route liveRoute(LivePages& live, FileCache& cache);
 
 }  // namespace tovrel

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/address_sanitizer.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
+
 namespace tovrel {
 namespace {
 
@@ -14,19 +18,13 @@ namespace fs = std::filesystem;
 
 class LivePagesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("live_pages_test_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary | std::ios::trunc) << text;
+    writeFile(dir_ / name, text);
     return (dir_ / name).string();
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path& dir_ = folder_.path;
 };
 
 TEST_F(LivePagesTest, NamesComeFromTheListFiles) {
@@ -56,13 +54,9 @@ size_t residentBytes() {
 }
 
 TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
-#endif
-#endif
+  if (kUnderAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
+  }
   // A list file of a few hundred nodes whose looks change with every save, with now and then
   // a fault (the error graph) and a removal (the notice).
   auto text = [](int save) {

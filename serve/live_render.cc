@@ -45,16 +45,19 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
     return render;
   }
   render.drawn = true;
-  render.page = makePage(text, listPath, settings, &render.findings);
-  render.named = filesNamedBy(text);
+  GraphModel model;
+  render.page = makePage(text, listPath, settings, &render.findings, &model);
+  if (render.findings.empty()) {
+    render.legend = legendJson(model);
+    render.named = filesNamedBy(model);
+  }
   const size_t head = headSize(settings), tail = tailSize(settings);
   render.section = render.page.substr(head, render.page.size() - head - tail);
   return render;
 }
 
-std::string withLiveScript(const std::string& page, std::uint64_t version,
-                           std::string_view findingsJson) {
-  const std::string script = liveScript(version, findingsJson);
+std::string withLiveScript(const std::string& page, const LiveState& state) {
+  const std::string script = liveScript(state);
   size_t at = page.rfind("</body>");
   if (at == std::string::npos) at = page.size();
   std::string out;
@@ -66,7 +69,7 @@ std::string withLiveScript(const std::string& page, std::uint64_t version,
 std::string placeholderPage() {
   return "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset='UTF-8'/>\n\t<title>tovrel "
          "live page</title>\n</head>\n<body>\n" +
-         liveScript(0, findingsJson({})) + "</body>\n</html>\n";
+         liveScript(LiveState{}) + "</body>\n</html>\n";
 }
 
 }  // namespace tovrel

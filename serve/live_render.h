@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "driver/page_template.h"
+#include "serve/legend.h"
+#include "serve/live_script.h"
 #include "validation/placed_finding.h"
 
 namespace tovrel {
@@ -18,6 +20,7 @@ struct LiveRender {
   std::string section;  // the graph section of `page`, between the template's head and tail
   std::string notice;   // "family.lst was removed or renamed", or why it cannot be read
   std::vector<PlacedFinding> findings;  // what the notice or error graph of `page` shows
+  std::string legend{kNoLegend};        // legendJson of the graph that `page` draws
   std::vector<std::string> named;       // the files beside it that the graph names, sorted
 };
 
@@ -25,11 +28,9 @@ struct LiveRender {
 // makes its page in memory.
 LiveRender renderListFile(const std::string& listPath, const PageSettings& settings);
 
-// The page with the live script inserted before its last "</body>"; `version` is the state of
-// the list file that `page` shows, `findingsJson` its findings (see findingsJson). A page
-// without a body gets the script at its end.
-std::string withLiveScript(const std::string& page, std::uint64_t version,
-                           std::string_view findingsJson);
+// The page with the live script inserted before its last "</body>", given `state`, the state
+// of the list file that `page` shows. A page without a body gets the script at its end.
+std::string withLiveScript(const std::string& page, const LiveState& state);
 
 // The page shown while the list file cannot be read: only the script, which shows the
 // notice and reloads once there is a graph.

@@ -7,6 +7,8 @@
 
 #include "driver/draw_graph.h"
 #include "serve/live_script.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -17,19 +19,13 @@ const PageSettings kSettings{Edition::kSecond, "http://localhost:8213"};
 
 class LiveRenderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("live_render_test_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
+    writeFile(dir_ / name, text);
     return (dir_ / name).string();
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path& dir_ = folder_.path;
 };
 
 TEST_F(LiveRenderTest, PageIsTheConvertersAndSectionItsMiddle) {
@@ -65,14 +61,32 @@ TEST_F(LiveRenderTest, AMissingListFileIsANoticeNamingIt) {
 }
 
 TEST_F(LiveRenderTest, TheScriptGoesOnceBeforeTheLastBodyEnd) {
-  const std::string kNone = R"({"total":0,"rows":[]})";
+  const LiveState state{7, R"({"total":0,"rows":[]})", std::string(kNoLegend), R"("family.lst")"};
   const std::string page = "<body>a</body>\n<!-- </body> -->\n</html>\n";
-  const std::string live = withLiveScript(page, 7, kNone);
-  const std::string script = liveScript(7, kNone);
+  const std::string live = withLiveScript(page, state);
+  const std::string script = liveScript(state);
   EXPECT_EQ(live, "<body>a</body>\n<!-- " + script + "</body> -->\n</html>\n");
-  EXPECT_NE(script.find("var tovrelLiveVersion = 7, tovrelLiveFindings = {\"total\":0,"),
-            std::string::npos);
-  EXPECT_EQ(withLiveScript("no body", 1, kNone), "no body" + liveScript(1, kNone));
+  EXPECT_TRUE(script.starts_with(
+      "<script type='text/javascript'>\nvar tovrelLiveVersion = 7, tovrelLiveFindings = "
+      "{\"total\":0,\"rows\":[]}, tovrelLiveLegend = {\"classes\":[],"))
+      << script.substr(0, 200);
+  EXPECT_NE(script.find(", tovrelLiveList = \"family.lst\";\n"), std::string::npos);
+  // The script file ends the element only where liveScript does.
+  EXPECT_EQ(script.find("</"), script.size() - std::string_view("</script>\n").size());
+  EXPECT_EQ(withLiveScript("no body", state), "no body" + liveScript(state));
+}
+
+// The legend goes with a graph that the page draws, not with the error or notice graph.
+TEST_F(LiveRenderTest, TheLegendIsThatOfAValidGraph) {
+  const std::string good =
+      write("good.lst",
+            "#CLASS\nPerson red box\n#RELATION\nknows\n#NODE\na Person A\n#LINK\na a knows\n");
+  EXPECT_EQ(renderListFile(good, kSettings).legend,
+            R"({"classes":[{"name":"Person","color":"red","shape":"box","count":1}],)"
+            R"("relations":[{"name":"knows","alias":"null","arrow":"to","option":"1","count":1}],)"
+            R"("nodeClass":[0],"edgeRelation":[0]})");
+  EXPECT_EQ(renderListFile(write("faulty.lst", "#NODE\na X\n"), kSettings).legend, kNoLegend);
+  EXPECT_EQ(renderListFile(write("bad.lst", "#KINDS\n"), kSettings).legend, kNoLegend);
 }
 
 }  // namespace

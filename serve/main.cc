@@ -183,8 +183,8 @@ void printBanner(const Server& server, const Listening& listening,
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
   printLine(stdout, line);
-  printLine(stdout,
-            "  vis.js 4.21.0 from " + utf8(assets) + ": " + origin + "/Graph/vis/dist/vis.js");
+  printLine(stdout, "  " TOVREL_VIS_NAME " from " + utf8(assets) + ": " + origin +
+                        "/Graph/vis/dist/vis.js");
   for (const PublishedFolder& folder : folders) {
     printLine(stdout, "  pages from " + utf8(folder.root) + ":");
     for (const std::string& page : pagesIn(folder.root)) {

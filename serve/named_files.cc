@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "listfile/model.h"
-#include "listfile/reader.h"
 #include "serve/request_path.h"
 
 namespace tovrel {
@@ -47,9 +45,7 @@ std::optional<std::string> fileNamedBy(std::string_view address) {
   return file;
 }
 
-std::vector<std::string> filesNamedBy(std::string_view listText) {
-  GraphModel model;
-  if (readListFile(listText, "", model)) return {};
+std::vector<std::string> filesNamedBy(const GraphModel& model) {
   std::vector<std::string> files;
   for (const NodeEntry& node : model.nodes) {
     for (const TextSpan span : {node.url1, node.url3}) {

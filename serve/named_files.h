@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "listfile/model.h"
+
 namespace tovrel {
 
 // The file beside the page that a relative address names, as its decoded path from the
@@ -14,9 +16,9 @@ namespace tovrel {
 // "//host/x"), one that leads out of the folder ("../x"), and "null".
 std::optional<std::string> fileNamedBy(std::string_view address);
 
-// The files that the graph of a list file names beside it, by a node's web address or its
-// picture, in the form of fileNamedBy; none when the list file cannot be read.
-std::vector<std::string> filesNamedBy(std::string_view listText);
+// The files that a graph names beside its list file, by a node's web address or its
+// picture, in the form of fileNamedBy, sorted.
+std::vector<std::string> filesNamedBy(const GraphModel& model);
 
 }  // namespace tovrel
 

@@ -1,6 +1,7 @@
 #include "serve/named_files.h"
 
 #include "gtest/gtest.h"
+#include "listfile/reader.h"
 
 namespace tovrel {
 namespace {
@@ -43,8 +44,9 @@ TEST(FilesNamedBy, WebAddressesAndPicturesOfTheNodes) {
       "p3 Person Sim https://example.org/ ../out.png\n"
       "p4 Person Gil docs/taxes.pdf\n"
       "#END\n";
-  EXPECT_EQ(filesNamedBy(list), (std::vector<std::string>{"docs/taxes.pdf", "pictures/pan.bin"}));
-  EXPECT_TRUE(filesNamedBy("#NOTES\np1 Person Hong docs/taxes.pdf\n").empty());
+  GraphModel model;
+  ASSERT_FALSE(readListFile(list, "family.lst", model));
+  EXPECT_EQ(filesNamedBy(model), (std::vector<std::string>{"docs/taxes.pdf", "pictures/pan.bin"}));
 }
 
 }  // namespace

@@ -249,14 +249,17 @@ export function stopChild(child) {
 // Launches Chromium with a fresh profile folder that close() removes again.
 // extraArgs: more command-line switches, such as --allow-file-access-from-files
 // for a page opened from disk whose canvas is read back (its pictures from disk
-// would otherwise make the canvas unreadable).
-export async function launchBrowser(extraArgs = []) {
+// would otherwise make the canvas unreadable). contextOptions: more options of
+// playwright's browser context, such as { locale: 'ko-KR' }.
+export async function launchBrowser(extraArgs = [], contextOptions = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: [...CHROMIUM_ARGS, ...extraArgs],
     viewport: { width: 1280, height: 800 },
+    acceptDownloads: true,
+    ...contextOptions,
   });
   return {
     context,
@@ -308,8 +311,8 @@ export async function confine(context, { origin, base, stubs = [] }) {
   }
 }
 
-// vis 4.21's option validator rejects the page's direction "Normal" in the
-// free layout with these two console messages; every draw() in that layout
+// vis-network's option validator rejects the page's direction "Normal" in the
+// free layout with these two console errors; every draw() in that layout
 // prints them once. Any other console message is unexpected.
 export const FREE_LAYOUT_NOTES = [
   /^%cInvalid option detected in "direction"\. Allowed values are:UD, DU, LR, RL not "Normal"\./,
@@ -348,7 +351,7 @@ export function assertCleanLog(log, { freeDraws = 1, failed = [] } = {}) {
   const notes = [];
   for (let i = 0; i < freeDraws; i++) notes.push(...FREE_LAYOUT_NOTES);
   assert.equal(messages.length, notes.length, `console messages:\n${log.console.join('\n')}`);
-  messages.forEach((m, i) => assert.match(m, new RegExp('^log: ' + notes[i].source.slice(1))));
+  messages.forEach((m, i) => assert.match(m, new RegExp('^error: ' + notes[i].source.slice(1))));
 }
 
 // Waits for the network to be drawn once more and returns how many canvas
@@ -380,14 +383,20 @@ export async function dataSets(page) {
 
 // Lets the physics spread the nodes out (vis computes the iterations without
 // drawing them), then stops it and fits the network into view, so that the
-// nodes hold still under the mouse.
+// nodes hold still under the mouse. The end of the iterations is waited for:
+// "stabilized" also comes of the running simulation that stabilize() stops
+// first, and vis starts the simulation again after the iterations unless the
+// nodes came to rest, hence the stop one turn later. vis draws nothing during the
+// iterations, and finds the node under the mouse by the boxes of the last drawing: the
+// network is drawn once more before the nodes are looked for.
 export async function freeze(page) {
   await page.evaluate(() => new Promise((resolve) => {
-    network.once('stabilized', () => {
+    network.once('stabilizationIterationsDone', () => setTimeout(() => {
       network.stopSimulation();
       network.fit();
-      resolve();
-    });
+      network.once('afterDrawing', () => resolve());
+      network.redraw();
+    }, 0));
     network.stabilize(300);
   }));
 }

@@ -82,8 +82,8 @@ after(async () => {
 });
 
 // Opens a page from serve.sh and checks that it drew with nothing missing:
-// vis.js, both style sheets, the navigation button pictures the style sheets
-// name by relative address, and the node pictures beside the page.
+// vis.js, both style sheets, the navigation buttons with the pictures the style
+// sheets hold, and the node pictures beside the page.
 async function openServed(address, context = browser.context) {
   const { page, log } = await openPage(context, address);
   await freeze(page);
@@ -91,10 +91,13 @@ async function openServed(address, context = browser.context) {
     .filter((n) => n.imageObj).every((n) => n.imageObj.image.complete && n.imageObj.image.naturalWidth > 0),
   null, { timeout: WAIT_MS });
   assert.ok(await drawnPixels(page) > 1000, 'the canvas stays blank');
-  const assets = ['vis.js', 'vis.css', 'vis-network.min.css', 'img/network/zoomExtends.png', 'img/network/upArrow.png'];
-  for (const asset of assets) {
+  for (const asset of ['vis.js', 'vis.css', 'vis-network.min.css']) {
     assert.ok(log.responses.includes(`200 ${ORIGIN}/Graph/vis/dist/${asset}`), `${asset} was not served`);
   }
+  const buttons = await page.evaluate(() => [...document.querySelectorAll('.vis-navigation .vis-button')]
+    .map((b) => getComputedStyle(b).backgroundImage));
+  assert.equal(buttons.length, 7, 'navigation buttons');
+  for (const picture of buttons) assert.match(picture, /^url\(/, 'a navigation button without its picture');
   assertCleanLog(log);
   return page;
 }

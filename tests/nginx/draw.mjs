@@ -1,6 +1,6 @@
 // Opens a page from disk (file://) in Chromium and checks that it drew its network with
-// everything it loads coming from the asset server at ORIGIN: vis.js, both style sheets and
-// the button pictures they name, with no request routed elsewhere and none failed.
+// everything it loads coming from the asset server at ORIGIN: vis.js and both style sheets
+// (which hold the button pictures), with no request routed elsewhere and none failed.
 // Usage: node tests/nginx/draw.mjs PAGE.htm ORIGIN
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
@@ -9,10 +9,7 @@ import {
 } from '../../browser/lib/harness.mjs';
 
 const [pageFile, origin] = process.argv.slice(2);
-const ASSETS = [
-  'dist/vis.js', 'dist/vis.css', 'dist/vis-network.min.css',
-  'dist/img/network/zoomExtends.png', 'dist/img/network/upArrow.png',
-];
+const ASSETS = ['dist/vis.js', 'dist/vis.css', 'dist/vis-network.min.css'];
 
 assert.equal(assetBase(pageFile), origin, 'the page loads its assets from elsewhere');
 const browser = await launchBrowser();

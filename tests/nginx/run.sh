@@ -63,6 +63,7 @@ content_type() {
   *.css) echo 'text/css; charset=utf-8' ;;
   *.png) echo image/png ;;
   *.jpg) echo image/jpeg ;;
+  *.txt) echo 'text/plain; charset=utf-8' ;;
   *) echo application/octet-stream ;;
   esac
 }

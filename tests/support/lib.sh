@@ -76,6 +76,13 @@ asset_files() {
   cat "$list"
 }
 
+# asset_library BUILD_DIR: the library of BUILD_DIR's asset tree as tovrel-serve names it in
+# its banner ("vis-network 10.1.5"), from the build's cache.
+asset_library() {
+  sed -n 's/^TOVREL_VIS_NAME:INTERNAL=//p' "$1/CMakeCache.txt" | grep . ||
+    { echo "no library named in $1/CMakeCache.txt: configure $1 first" >&2; return 1; }
+}
+
 # copy_asset_tree BUILD_DIR DEST: copies the files of BUILD_DIR's asset tree, and nothing
 # else, into DEST, laid out as in the tree.
 copy_asset_tree() {

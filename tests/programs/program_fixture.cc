@@ -1,4 +1,4 @@
-#include "tests/program_fixture.h"
+#include "tests/programs/program_fixture.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -21,8 +21,9 @@
 
 #include "gtest/gtest.h"
 #include "serve/beast.h"
-#include "serve/spawned_process.h"
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -87,11 +88,14 @@ std::string get(const std::string& target, const std::string& method = "GET") {
 class ServeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    site_ = fs::temp_directory_path() / ("tovrel-serve-test-" + std::to_string(getpid()));
-    fs::remove_all(site_);
+    folder_ = new TempFolder;
+    site_ = folder_->path;
     fs::create_directories(site_ / "bin");
     fs::copy_file(TOVREL_SERVE_PATH, program());
-    fs::copy(TOVREL_ASSET_TREE, site_ / "bin" / "assets", fs::copy_options::recursive);
+    for (const std::string& file : assetFiles()) {
+      fs::create_directories((site_ / "bin" / "assets" / file).parent_path());
+      fs::copy_file(fs::path(TOVREL_ASSET_TREE) / file, site_ / "bin" / "assets" / file);
+    }
     writeFile(site_ / "secret.txt", kSecret);
     writeFile(site_ / "bin" / "secret.txt", kSecret);
     fs::create_directories(site_ / "maps" / "pictures");
@@ -116,7 +120,7 @@ class ServeTest : public ::testing::Test {
 
   static void TearDownTestSuite() {
     delete server_;
-    fs::remove_all(site_);
+    delete folder_;
   }
 
   void SetUp() override {
@@ -125,12 +129,27 @@ class ServeTest : public ::testing::Test {
 
   static fs::path program() { return site_ / "bin" / "tovrel-serve"; }
 
+  // The files of the build's asset tree, by the list that the build writes beside it.
+  static std::vector<std::string> assetFiles() {
+    std::vector<std::string> files;
+    std::istringstream list(readFile(TOVREL_ASSET_LIST));
+    for (std::string file; std::getline(list, file);) {
+      if (!file.empty()) files.push_back(file);
+    }
+    return files;
+  }
+
+  static std::string visJsSize() {
+    return std::to_string(fs::file_size(site_ / "bin" / "assets" / "dist" / "vis.js"));
+  }
+
   static http::response<http::string_body> request(const std::string& bytes, bool head = false) {
     Client client(port_);
     client.send(bytes);
     return client.receive(head);
   }
 
+  static inline TempFolder* folder_ = nullptr;
   static inline fs::path site_;
   static inline Process* server_ = nullptr;
   static inline unsigned short port_ = 0;
@@ -142,6 +161,7 @@ TEST_F(ServeTest, EveryAssetComesBackWhole) {
       {".css", "text/css; charset=utf-8"},
       {".png", "image/png"},
       {".jpg", "image/jpeg"},
+      {".txt", "text/plain; charset=utf-8"},
   };
   const fs::path tree = site_ / "bin" / "assets";
   Client client(port_);  // all on one connection that is kept alive
@@ -161,13 +181,11 @@ TEST_F(ServeTest, EveryAssetComesBackWhole) {
         << relative;
     ++count;
   }
-  // vis.js, two style sheets, 15 network pictures, the preview picture, two licences.
-  EXPECT_EQ(count, 21);
-  for (const char* needed : {"dist/vis.js", "dist/vis.css", "dist/vis-network.min.css",
-                             "dist/img/network/zoomExtends.png", "img/tovrel.jpg"}) {
+  EXPECT_EQ(count, static_cast<int>(assetFiles().size()));
+  for (const char* needed :
+       {"dist/vis.js", "dist/vis.css", "dist/vis-network.min.css", "img/tovrel.jpg"}) {
     EXPECT_TRUE(fs::is_regular_file(tree / needed)) << needed;
   }
-  EXPECT_EQ(readFile(tree / "dist/vis.js").size(), 1854177u);
 }
 
 TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
@@ -241,7 +259,7 @@ TEST_F(ServeTest, HeadGivesTheLengthAndNoBody) {
   client.send(get("/Graph/vis/dist/vis.js", "HEAD"));
   const auto head = client.receive(true);
   EXPECT_EQ(head.result_int(), 200);
-  EXPECT_EQ(head[http::field::content_length], "1854177");
+  EXPECT_EQ(head[http::field::content_length], visJsSize());
   EXPECT_EQ(head[http::field::content_type], "text/javascript; charset=utf-8");
   // Had a body followed, it would be read here as the next reply.
   client.send(get("/pages/maps/family.htm"));
@@ -399,7 +417,7 @@ TEST_F(ServeTest, IdleConnectionsNeitherBlockOthersNorStay) {
   }
   // Answered while they wait; how soon is bench/serve.sh's figure.
   const auto reply = request(get("/Graph/vis/dist/vis.js"));
-  EXPECT_EQ(reply.body().size(), 1854177u);
+  EXPECT_EQ(std::to_string(reply.body().size()), visJsSize());
   // The time limit for a request head is 10 s; each waits at most 30 s for its close.
   for (auto& client : idle) {
     setReadTimeout(client->socket, 30s);

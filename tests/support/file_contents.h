@@ -1,5 +1,5 @@
-#ifndef TOVREL_TESTS_FILE_CONTENTS_H_
-#define TOVREL_TESTS_FILE_CONTENTS_H_
+#ifndef TOVREL_TESTS_SUPPORT_FILE_CONTENTS_H_
+#define TOVREL_TESTS_SUPPORT_FILE_CONTENTS_H_
 
 // Whole files as bytes, for the tests that run the programs.
 
@@ -25,4 +25,4 @@ inline void writeFile(const std::filesystem::path& path, std::string_view conten
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TESTS_FILE_CONTENTS_H_
+#endif  // TOVREL_TESTS_SUPPORT_FILE_CONTENTS_H_

@@ -1,5 +1,5 @@
-#ifndef TOVREL_SERVE_SPAWNED_PROCESS_H_
-#define TOVREL_SERVE_SPAWNED_PROCESS_H_
+#ifndef TOVREL_TESTS_SUPPORT_SPAWNED_PROCESS_H_
+#define TOVREL_TESTS_SUPPORT_SPAWNED_PROCESS_H_
 
 // A program run by the process tests of tovrel-serve (POSIX only), its standard output and
 // error gathered by a thread of its own.
@@ -87,4 +87,4 @@ inline void start(Process& process, const std::filesystem::path& program,
 
 }  // namespace tovrel
 
-#endif  // TOVREL_SERVE_SPAWNED_PROCESS_H_
+#endif  // TOVREL_TESTS_SUPPORT_SPAWNED_PROCESS_H_

@@ -21,9 +21,11 @@
 #include "gtest/gtest.h"
 #include "serve/beast.h"
 #include "serve/findings_report.h"
+#include "serve/legend.h"
 #include "serve/live_script.h"
-#include "serve/spawned_process.h"
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/spawned_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
@@ -95,13 +97,10 @@ unsigned statusOf(unsigned short port, const std::string& target) {
 class LiveProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tovrel-live-test-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = folder_.path;
     list_ = dir_ / "family.lst";
     writeFile(list_, kFamily);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   unsigned short serve(Process& server, std::vector<std::string> options = {}) {
     std::vector<std::string> arguments = {"--no-browser", "--listen", "127.0.0.1:0"};
@@ -113,6 +112,7 @@ class LiveProgramTest : public ::testing::Test {
     return port;
   }
 
+  TempFolder folder_;
   fs::path dir_, list_;
   std::string page_;  // the live page's path, as the banner gives it
 };
@@ -131,15 +131,19 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     ASSERT_EQ(run(TOVREL2_PATH, {list_.string()}), 0) << list.name;
     const std::string converted = readFile(dir_ / "family.htm");
     std::vector<PlacedFinding> findings;
-    makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings);
+    GraphModel model;
+    makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings, &model);
+    const LiveState state{1, findingsJson(findings),
+                          findings.empty() ? legendJson(model) : std::string(kNoLegend),
+                          R"("family.lst")"};
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
     ASSERT_NE(port, 0) << server.stdoutText();
     const size_t body = converted.rfind("</body>");
     ASSERT_NE(body, std::string::npos);
-    EXPECT_EQ(get(port, page_), converted.substr(0, body) + liveScript(1, findingsJson(findings)) +
-                                    converted.substr(body))
+    EXPECT_EQ(get(port, page_),
+              converted.substr(0, body) + liveScript(state) + converted.substr(body))
         << list.name;
     EXPECT_FALSE(fs::exists(dir_ / "family.htm")) << "written without --write";
   }
@@ -159,7 +163,10 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   waiter.join();
   const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
   EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
-  EXPECT_NE(page.find(changed.substr(changed.find('\n', 8) + 1)), std::string::npos) << changed;
+  // After the findings and the legend, the graph section.
+  const size_t legend = changed.find('\n', 8) + 1, section = changed.find('\n', legend) + 1;
+  EXPECT_TRUE(changed.substr(legend).starts_with("{\"classes\":[{\"name\":\"Person\",")) << changed;
+  EXPECT_NE(page.find(changed.substr(section)), std::string::npos) << changed;
   EXPECT_NE(changed.find("id: 'p3'"), std::string::npos) << changed;
   EXPECT_NE(get(port, page_).find("id: 'p3'"), std::string::npos);
 
@@ -206,7 +213,8 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   const std::string event = get(port, page_ + ".events?since=1");
   EXPECT_TRUE(event.starts_with(
       "2 graph\n{\"total\":1,\"rows\":[{\"place\":\"line 10\",\"what\":\"nobody: invalid "
-      "Target name\",\"lines\":[\"p1 nobody parentOf\"]}]}\n"))
+      "Target name\",\"node\":\"1\",\"lines\":[\"p1 nobody parentOf\"]}]}\n" +
+      std::string(kNoLegend) + "\n"))
       << event;
   const std::string list = list_.string();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();

@@ -1,7 +1,7 @@
 // Runs the built programs through the POSIX shell on list files in a fresh folder and checks
 // what they leave there: the page against golden copies, the page path, and the file faults
 // that end a run with a message instead of a page. What the Windows program tests share with
-// these is in tests/program_fixture.h.
+// these is in tests/programs/program_fixture.h.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/file_contents.h"
-#include "tests/program_fixture.h"
+#include "tests/programs/program_fixture.h"
+#include "tests/support/address_sanitizer.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel::program_test {
 namespace {
@@ -31,17 +33,12 @@ std::string shellQuoted(std::string_view text) {
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "tovrel_program_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     dir_ = root_ / "dir";
     fs::create_directory(dir_);
   }
 
   void TearDown() override {
     chmod(dir_.c_str(), 0755);  // in case a test stopped while the folder was locked
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   // Runs `program` with `arguments` in `dir_`. With `limits` the shell first sets them with
@@ -68,18 +65,9 @@ class ProgramTest : public testing::Test {
     return result;
   }
 
-  fs::path root_;
+  TempFolder root_;
   fs::path dir_;
 };
-
-// AddressSanitizer reserves far more address space than a memory limit leaves.
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVREL_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOVREL_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 TEST_F(ProgramTest, PagesMatchGoldenCopies) {
   struct Case {
@@ -380,7 +368,9 @@ TEST_P(FileFaultTest, FailsWithOneLineAndTouchesNothing) {
   expectUnchanged(before, snapshot(dir_));
 }
 
-#ifndef TOVREL_UNDER_ADDRESS_SANITIZER
+// Left out under AddressSanitizer rather than skipped: a skip in the run as nobody means a
+// permission fault was not made, and fails it.
+#if !TOVREL_UNDER_ADDRESS_SANITIZER
 // snapshot() with each file's bytes cut to their size and hash: for folders of large files,
 // whose differences would be too long to show.
 Snapshot fingerprint(const fs::path& dir) {

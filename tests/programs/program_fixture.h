@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/file_contents.h"
+#include "tests/support/file_contents.h"
 
 namespace tovrel::program_test {
 

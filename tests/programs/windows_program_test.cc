@@ -2,7 +2,7 @@
 // Korean letters, spaces and apostrophes, given with either separator, on drive C: and on the
 // build's own drive (Z: under Wine, which maps it to /). Checks the pages against the golden
 // copies made on Linux, and the file faults against their one-line messages. What these
-// share with the POSIX program tests is in tests/program_fixture.h.
+// share with the POSIX program tests is in tests/programs/program_fixture.h.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/file_contents.h"
-#include "tests/program_fixture.h"
+#include "tests/programs/program_fixture.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel::program_test {
 namespace {
@@ -55,11 +56,9 @@ class WindowsProgramTest : public testing::Test {
     std::string unique = std::string(test->test_suite_name()) + "." + test->name() + "." +
                          std::to_string(GetCurrentProcessId());
     std::replace(unique.begin(), unique.end(), '/', '_');  // parameterized names hold "/"
-    root_ = fs::temp_directory_path() / fromUtf8(unique);
     builtRoot_ = builtPath(TOVREL_WORK_DIR) / fromUtf8(unique);
     dir_ = root_ / fromUtf8("지도 모음's");
     builtDir_ = builtRoot_ / fromUtf8("지도 모음's");
-    fs::remove_all(root_);
     fs::remove_all(builtRoot_);
     fs::create_directories(dir_);
     fs::create_directories(builtDir_);
@@ -67,7 +66,6 @@ class WindowsProgramTest : public testing::Test {
 
   void TearDown() override {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
     fs::remove_all(builtRoot_, ignored);
   }
 
@@ -104,7 +102,7 @@ class WindowsProgramTest : public testing::Test {
     return result;
   }
 
-  fs::path root_;
+  TempFolder root_;
   fs::path builtRoot_;
   fs::path dir_;
   fs::path builtDir_;

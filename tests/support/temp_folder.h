@@ -1,0 +1,24 @@
+#ifndef TOVREL_TESTS_SUPPORT_TEMP_FOLDER_H_
+#define TOVREL_TESTS_SUPPORT_TEMP_FOLDER_H_
+
+#include <filesystem>
+
+namespace tovrel {
+
+// A new, empty folder of the system's temporary folder for one test, named after the test
+// that makes it, and removed with all it holds when it goes out of scope. Two runs of the same
+// test at once (CTest runs each test in a process of its own) never share one.
+struct TempFolder {
+  std::filesystem::path path;
+
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path / name; }
+};
+
+}  // namespace tovrel
+
+#endif  // TOVREL_TESTS_SUPPORT_TEMP_FOLDER_H_

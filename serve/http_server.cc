@@ -239,12 +239,13 @@ void readRequest(const ConnectionPtr& connection) {
       [connection](error_code error, size_t) { onRequestHead(connection, error); });
 }
 
-void acceptNext(Server& server, tcp::acceptor& acceptor) {
+void acceptNext(Server& server, size_t which) {
+  tcp::acceptor& acceptor = server.acceptors[which];
   // The loop the next connection goes to: the first, then each of the others in turn.
   asio::io_context& loop =
       server.nextLoop == 0 ? server.io : *server.moreLoops[server.nextLoop - 1];
   server.nextLoop = (server.nextLoop + 1) % (server.moreLoops.size() + 1);
-  acceptor.async_accept(loop, [&server, &acceptor](error_code error, tcp::socket socket) {
+  acceptor.async_accept(loop, [&server, which](error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
       // Out of descriptors, say: told once, and tried again soon after rather than in a spin,
@@ -254,8 +255,9 @@ void acceptNext(Server& server, tcp::acceptor& acceptor) {
                 "cannot accept connections: " + error.message() + " (trying again until it can)");
       }
       server.acceptFailing = true;
-      auto timer = std::make_shared<asio::steady_timer>(server.io, std::chrono::milliseconds(10));
-      timer->async_wait([&server, &acceptor, timer](error_code) { acceptNext(server, acceptor); });
+      asio::steady_timer& retry = *server.acceptRetries[which];
+      retry.expires_after(std::chrono::milliseconds(10));
+      retry.async_wait([&server, which](error_code) { acceptNext(server, which); });
       return;
     }
     if (server.acceptFailing) logLine(server, "accepting connections again");
@@ -265,7 +267,7 @@ void acceptNext(Server& server, tcp::acceptor& acceptor) {
     auto connection = std::make_shared<Connection>(std::move(socket), server);
     // From here on the connection is worked on by its own loop's thread only.
     asio::post(connection->stream.get_executor(), [connection] { readRequest(connection); });
-    acceptNext(server, acceptor);
+    acceptNext(server, which);
   });
 }
 
@@ -360,7 +362,10 @@ void runServer(Server& server, unsigned threads) {
     server.moreLoops.push_back(std::make_unique<asio::io_context>(1));
     keepRunning.push_back(asio::make_work_guard(*server.moreLoops.back()));
   }
-  for (tcp::acceptor& acceptor : server.acceptors) acceptNext(server, acceptor);
+  for (size_t which = 0; which < server.acceptors.size(); ++which) {
+    server.acceptRetries.push_back(std::make_unique<asio::steady_timer>(server.io));
+    acceptNext(server, which);
+  }
   std::vector<std::thread> others;
   for (auto& loop : server.moreLoops) others.emplace_back([&run, &loop] { run(*loop); });
   run(server.io);

@@ -80,7 +80,10 @@ struct Server {
   std::vector<tcp::acceptor> acceptors;
   std::function<void(std::string_view)> logLine;  // one line per failed request
   std::mutex logMutex;
-  bool acceptFailing = false;  // on io's thread: told once until a connection is accepted
+  // On io's thread: for an acceptor that cannot take a connection now, a wait before it
+  // tries again; told once until a connection is accepted.
+  std::vector<std::unique_ptr<asio::steady_timer>> acceptRetries;
+  bool acceptFailing = false;
 };
 
 // Listens on `endpoint` (port 0: one that is free); what went wrong, if anything.

@@ -522,8 +522,10 @@ TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
        std::chrono::steady_clock::now() < until;
        std::this_thread::sleep_for(10ms)) {
     polls.push_back(std::make_unique<tcp::socket>(io));
-    polls.back()->connect({asio::ip::make_address("127.0.0.1"), port});
-    asio::write(*polls.back(), asio::buffer(poll));
+    boost::system::error_code error;
+    polls.back()->connect({asio::ip::make_address("127.0.0.1"), port}, error);
+    if (!error) asio::write(*polls.back(), asio::buffer(poll), error);
+    ASSERT_FALSE(error) << error.message() << "\n" << server.stdoutText() << server.errText();
   }
   ASSERT_NE(server.stdoutText().find(told), std::string::npos) << server.stdoutText();
   std::this_thread::sleep_for(200ms);  // while it is still out of them

@@ -7,7 +7,10 @@
 #   validation      render      the checks and the error graph; the node and edge statements
 #   listfile        the model, the reader and the notice graph
 #   page            what every layer writes with: page stream, statements, script strings
-#   system          the door to the system: what differs between systems
+#   system          the one door to the operating system, and Status
+#
+# What differs between systems is in system/ alone: the check also stops a platform #if
+# (_WIN32, __linux__...) in any other folder's code, though not in its tests.
 set(TOVREL_LAYERS_BELOW_system "")
 set(TOVREL_LAYERS_BELOW_page system)
 set(TOVREL_LAYERS_BELOW_listfile system page)
@@ -36,12 +39,16 @@ function(tovrel_check_includes folder target)
   file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
        ${PROJECT_SOURCE_DIR}/${folder}/*.cc ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
   set(stamp ${CMAKE_BINARY_DIR}/layers/${folder}.checked)
+  set(platform_if refused)
+  if(folder STREQUAL "system")
+    set(platform_if allowed)
+  endif()
   string(JOIN "," allowed ${folder} ${below})
   string(JOIN "," layers system page listfile validation render driver serve)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DLAYERS=${layers}
-            -DSTAMP=${stamp}
+            -DSTAMP=${stamp} -DPLATFORM_IF=${platform_if}
             "-DFILES=${files}" -P ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
     COMMENT "Checking the includes of ${folder}/"

@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "driver/draw_graph.h"
-#include "driver/file_system.h"
 #include "driver/page_file.h"
 #include "listfile/model.h"
 #include "page/page_stream.h"
+#include "system/files.h"
 
 namespace fs = std::filesystem;
 

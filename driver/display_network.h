@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "driver/page_template.h"
-#include "driver/status.h"
+#include "system/status.h"
 
 namespace tovrel {
 

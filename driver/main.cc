@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "driver/display_network.h"
-#include "driver/file_system.h"
 #include "driver/page_path.h"
 #include "driver/page_template.h"
-#include "driver/status.h"
+#include "system/arguments.h"
+#include "system/console.h"
+#include "system/status.h"
 
 // Set by the build: 1 or 2, and the asset server's address.
 #ifndef TOVREL_EDITION
@@ -21,30 +22,13 @@ namespace {
 
 constexpr const char* kProgram = TOVREL_EDITION == 1 ? "tovrel1" : "tovrel2";
 
-// The path as the user typed it, but on one line whatever it holds.
-std::string printable(std::string text) {
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
-}
-
-std::string messageLine(const tovrel::Status& status) {
-  return std::string(kProgram) + ": " + status.what + ": '" + printable(status.path) +
-         "': " + status.reason;
-}
-
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
 int main(int argc, char** argv) {
-#endif
-  const std::vector<std::string> arguments = tovrel::utf8Arguments(argc, argv);
+  const std::vector<std::string> arguments = tovrel::programArguments(argc, argv);
   // A program started from Explorer has a console window of its own, which closes as soon as
   // it ends: what it would print there is shown in a message box as well.
-  const bool ownWindow = tovrel::ownsConsoleAlone();
+  const bool ownWindow = tovrel::ownsConsole();
   if (arguments.size() < 2) {
     if (ownWindow) {
       tovrel::showMessageBox(kProgram, std::string(kProgram) +
@@ -65,8 +49,8 @@ int main(int argc, char** argv) {
     const tovrel::Status status =
         tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
     if (status.ok()) continue;
-    const std::string line = messageLine(status);
-    tovrel::printErrorLine(line);
+    const std::string line = tovrel::statusLine(kProgram, status);
+    tovrel::printLine(stderr, line);
     faults += line + "\n";
   }
   if (!faults.empty() && ownWindow) tovrel::showMessageBox(kProgram, faults);

@@ -99,7 +99,6 @@ PageFile::~PageFile() {
 void openPageFile(PageFile& out, PageStream& page, std::FILE* file, const FileName& name) {
   out.file = file;
   out.name = name;
-  std::setvbuf(file, nullptr, _IONBF, 0);  // the page comes in large pieces already
   auto writer = std::make_unique<BackgroundWriter>();
   BackgroundWriter& started = *writer;
   if (startOnSecondThread(started.thread,

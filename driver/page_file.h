@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "driver/file_system.h"
-#include "driver/status.h"
 #include "page/page_stream.h"
+#include "system/files.h"
+#include "system/status.h"
 
 namespace tovrel {
 

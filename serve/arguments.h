@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/status.h"
+#include "system/status.h"
 
 namespace tovrel {
 

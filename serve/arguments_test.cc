@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "system/files.h"
+
 namespace tovrel {
 namespace {
 
@@ -62,7 +64,10 @@ TEST_F(ArgumentsTest, MissingPathsPagesAndDevicesAreFaults) {
     EXPECT_EQ(status.what, fault.what) << fault.argument;
     EXPECT_EQ(status.path, fault.argument);
   }
-  EXPECT_EQ(sortArgument(path("x.htm")).status.reason, "No such file or directory");
+  // In the system's words: "No such file or directory", on Windows "File not found."
+  FileStamp stamp;
+  EXPECT_EQ(sortArgument(path("x.htm")).status.reason,
+            statTarget(fileNamed(path("x.htm"), "file"), stamp).reason);
 #ifndef _WIN32
   EXPECT_EQ(sortArgument("/dev/null").status.what, "not a list file or a folder");
 #endif

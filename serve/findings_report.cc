@@ -1,28 +1,9 @@
 #include "serve/findings_report.h"
 
-#include "listfile/utf8.h"
 #include "serve/json_string.h"
+#include "system/printable.h"
 
 namespace tovrel {
-namespace {
-
-// `text` with each control character (C0, DEL, C1) as "?".
-std::string withoutControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    const char32_t cp = decodeCodePoint(text, i);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-      out += '?';
-    } else {
-      out.append(text, start, i - start);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string placeText(const PlacedFinding& finding) {
   const std::vector<FindingLine>& lines = *finding.lines;
@@ -61,7 +42,7 @@ std::string findingsJson(const std::vector<PlacedFinding>& findings) {
 
 std::vector<std::string> consoleLines(std::string_view listPath,
                                       const std::vector<PlacedFinding>& findings) {
-  const std::string path = withoutControls(toValidUtf8(listPath));
+  const std::string path = printable(listPath);
   std::vector<std::string> out;
   size_t left = findings.size();
   const FindingLine* lastShared = nullptr;
@@ -72,7 +53,7 @@ std::vector<std::string> consoleLines(std::string_view listPath,
       continue;
     }
     lastShared = &finding.lines->front();
-    const std::string what = withoutControls(finding.what);
+    const std::string what = printable(finding.what);
     size_t shownLines = 0;
     for (const FindingLine& line : *finding.lines) {
       if (out.size() == kMostShownFindings) break;

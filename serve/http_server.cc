@@ -5,8 +5,9 @@
 #include <thread>
 #include <type_traits>
 
-#include "serve/platform.h"
 #include "serve/request_path.h"
+#include "system/printable.h"
+#include "system/sockets.h"
 
 namespace tovrel {
 
@@ -38,12 +39,9 @@ void readRequest(const ConnectionPtr& connection);
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
-// The target as a log line shows it: control characters as "?", at most 300 bytes.
-std::string printable(std::string_view text) {
-  std::string shown(text.substr(0, 300));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
+// The target as a log line shows it: through printable(), at most 300 bytes of it.
+std::string shownTarget(std::string_view text) {
+  std::string shown = printable(text.substr(0, 300));
   if (text.size() > 300) shown += "...";
   return shown;
 }
@@ -51,7 +49,7 @@ std::string printable(std::string_view text) {
 void logLine(Server& server, const std::string& line) {
   if (!server.logLine) return;
   std::lock_guard<std::mutex> lock(server.logMutex);
-  server.logLine(line);
+  server.logLine(printable(line));
 }
 
 // Host names that lead to this machine. Requests naming another one are refused, so that a
@@ -106,7 +104,7 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
     logLine(connection->server, std::to_string(status) + " " +
                                     std::string(http::obsolete_reason(reply.status)) + ": " +
                                     std::string(http::to_string(connection->method)) + " " +
-                                    printable(connection->target));
+                                    shownTarget(connection->target));
   }
   auto head = [&](auto& message) {
     message.result(reply.status);
@@ -161,6 +159,18 @@ void answer(const ConnectionPtr& connection, Request request) {
     }
   }
   sendReply(connection, statusReply(http::status::not_found));
+}
+
+// A handler that failed, by an exception of its own or of Boost's beneath it: the request
+// gets 500, unless the handler answered before it failed.
+void answerFailure(const ConnectionPtr& connection, std::string_view why) {
+  const std::string request =
+      std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target);
+  const Status failure = pathlessFault("500 Internal Server Error: " + request, std::string(why));
+  logLine(connection->server, statusText(failure));
+  if (connection->answered) return;
+  connection->answered = true;
+  sendReply(connection, statusReply(http::status::internal_server_error), true);
 }
 
 // Answers a fault of the request head itself, and closes the connection after it.
@@ -226,7 +236,11 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
     request.ifNoneMatch = std::string(tag->value());
   }
   connection->stream.expires_never();
-  answer(connection, std::move(request));
+  try {
+    answer(connection, std::move(request));
+  } catch (const std::exception& error) {
+    answerFailure(connection, error.what());
+  }
 }
 
 void readRequest(const ConnectionPtr& connection) {
@@ -323,30 +337,28 @@ std::string endpointText(const tcp::endpoint& endpoint) {
   return endpoint.address().is_v6() ? "[" + address + "]:" + port : address + ":" + port;
 }
 
-boost::system::error_code listenOn(Server& server, const tcp::endpoint& endpoint) {
+Status listenOn(Server& server, const tcp::endpoint& endpoint) {
   tcp::acceptor acceptor(server.io);
   error_code error;
   acceptor.open(endpoint.protocol(), error);
-  error_code unsupported;  // an older system without the option still listens
-  if (!error) setListenOptions(acceptor, unsupported);
+  if (!error) setListenOptions(acceptor);
   if (!error && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), error);
   if (!error) acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
-  if (!error) server.acceptors.push_back(std::move(acceptor));
-  return error;
-}
-
-std::string listenFault(const tcp::endpoint& endpoint, const error_code& error) {
-  if (error == asio::error::address_in_use) {
-    return "cannot listen on " + endpointText(endpoint) +
-           ": address in use (is tovrel-serve already running?)";
+  if (!error) {
+    server.acceptors.push_back(std::move(acceptor));
+    return {};
   }
-  return "cannot listen on " + endpointText(endpoint) + ": " + error.message();
+  const std::string what = "cannot listen on " + endpointText(endpoint);
+  if (error != asio::error::address_in_use) return pathlessFault(what, socketReason(error));
+  Status inUse = pathlessFault(what, "address in use (is tovrel-serve already running?)");
+  inUse.kind = FaultKind::kAddressInUse;
+  return inUse;
 }
 
 void runServer(Server& server, unsigned threads) {
-  // A fault inside one answer (out of memory, say) is logged, and the others go on.
-  // A fault inside one answer (out of memory, say) is logged, and the others go on.
+  // A fault outside the handlers (out of memory while writing, say) is logged, and the other
+  // connections go on.
   auto run = [&server](asio::io_context& loop) {
     for (;;) {
       try {

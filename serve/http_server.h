@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "serve/beast.h"
+#include "system/status.h"
 #include "system/tree_file.h"
 
 namespace tovrel {
@@ -71,9 +72,10 @@ struct ServerLimits {
 struct Server {
   // Each thread runs a loop of its own, with the connections handed to it in turn, so that
   // no connection's work crosses threads. `io` runs on the thread that calls runServer and
-  // also holds the listening sockets.
-  asio::io_context io{1};
+  // also holds the listening sockets. The other loops outlive it: an accept still pending on
+  // `io` when it ends holds a socket of one of them.
   std::vector<std::unique_ptr<asio::io_context>> moreLoops;
+  asio::io_context io{1};
   size_t nextLoop = 0;
   std::vector<Route> routes;  // the first that matches answers
   ServerLimits limits;
@@ -86,11 +88,9 @@ struct Server {
   bool acceptFailing = false;
 };
 
-// Listens on `endpoint` (port 0: one that is free); what went wrong, if anything.
-boost::system::error_code listenOn(Server& server, const tcp::endpoint& endpoint);
-
-// The line that says why listenOn failed.
-std::string listenFault(const tcp::endpoint& endpoint, const boost::system::error_code& error);
+// Listens on `endpoint` (port 0: one that is free). A port in use is a fault of the kind
+// FaultKind::kAddressInUse.
+Status listenOn(Server& server, const tcp::endpoint& endpoint);
 
 // Serves on `threads` threads, one loop each, until stopServer.
 void runServer(Server& server, unsigned threads);

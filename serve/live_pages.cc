@@ -8,16 +8,18 @@
 #include <system_error>
 
 #include "driver/display_network.h"
-#include "driver/file_system.h"
 #include "driver/page_path.h"
 #include "listfile/utf8.h"
+#include "serve/arguments.h"
 #include "serve/content_type.h"
 #include "serve/findings_report.h"
 #include "serve/json_string.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
+#include "system/files.h"
 #include "system/random.h"
+#include "system/status.h"
 
 namespace tovrel {
 namespace {
@@ -25,17 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-LiveStamp stampOf(const std::string& listPath) {
-  const fs::path path = pathFromUtf8(listPath);
-  LiveStamp stamp;
-  std::error_code error;
-  stamp.size = fs::file_size(path, error);
-  if (error) return {};
-  stamp.modified = fs::last_write_time(path, error);
-  if (error) return {};
-  stamp.present = true;
-  return stamp;
-}
+ChangeStamp stampOf(const LivePage& page) { return changeStampOf(pathFromUtf8(page.listPath)); }
 
 Reply textReply(std::shared_ptr<const std::string> bytes, std::string contentType) {
   Reply reply;
@@ -101,36 +93,86 @@ std::string listNameJson(const LivePage& page) {
   return json;
 }
 
+// Reads the list file, noting what the watcher needs to tell a later save from none. The
+// stamp comes first and the time is taken before reading, so that a save while it is read is
+// seen at the next look.
+LiveRender readListFile(const LivePages& live, LivePage& page) {
+  LiveWatch& watch = page.watch;
+  watch.readStamp = stampOf(page);
+  watch.readAt = stampClockNow();
+  LiveRender render = renderListFile(page.listPath, live.settings);
+  watch.readHash = render.drawn ? render.textHash : 0;
+  return render;
+}
+
+// True when a save the stamp does not show may have been made since the last reading: its
+// content is compared.
+bool changedUnseen(LivePage& page, const ChangeStamp& stamp) {
+  LiveWatch& watch = page.watch;
+  if (watch.pending || !(stamp == watch.readStamp) || !mayChangeUnseen(stamp, watch.readAt)) {
+    return false;
+  }
+  const std::int64_t at = stampClockNow();
+  if (hashOfListFile(page.listPath) != watch.readHash) return true;
+  watch.readAt = at;  // the same text, read later: once that is late enough, it is settled
+  return false;
+}
+
+bool isClean(const LiveRender& render) { return render.drawn && render.findings.empty(); }
+
+// One look at a list file: a change is read once the file has been left alone for `quiet`,
+// and one that brings findings to a clean page once it has been left alone for
+// `findingsQuiet` more.
+void look(LivePages& live, LivePage& page, Clock::time_point now) {
+  LiveWatch& watch = page.watch;
+  const ChangeStamp stamp = stampOf(page);
+  if (!(stamp == watch.seen) || changedUnseen(page, stamp)) {
+    watch.seen = stamp;
+    watch.seenAt = now;
+    watch.pending = true;
+    watch.held = false;
+    return;
+  }
+  const Clock::duration quiet = now - watch.seenAt;
+  if (!watch.pending || quiet < live.timing.quiet) return;
+  const bool mayWait = watch.clean && quiet < live.timing.quiet + live.timing.findingsQuiet;
+  if (mayWait && watch.held) return;
+  LiveRender render = readListFile(live, page);
+  if (mayWait && !isClean(render)) {
+    watch.held = true;  // read again when the time is up
+    return;
+  }
+  watch.pending = false;
+  publishLivePage(live, page, std::move(render));
+}
+
+void lookForNewListFiles(LivePages& live);
+
 void watch(LivePages& live) {
   std::unique_lock<std::mutex> lock(live.stopMutex);
+  Clock::time_point rescanned = Clock::now();
   while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
     lock.unlock();
     const Clock::time_point now = Clock::now();
+    if (now - rescanned >= live.timing.rescan) {
+      lookForNewListFiles(live);
+      rescanned = now;
+    }
     for (const std::unique_ptr<LivePage>& page : live.pages) {
-      const LiveStamp stamp = stampOf(page->listPath);
-      if (!(stamp == page->seen)) {
-        // Still being written, perhaps: wait until it has been left alone for a while.
-        page->seen = stamp;
-        page->seenAt = now;
-      } else if (!(stamp == page->shown) && now - page->seenAt >= live.timing.quiet) {
-        page->shown = stamp;
-        refreshLivePage(live, *page);
-      }
+      look(live, *page, now);
       releaseWaiters(*page, now, false);
     }
     lock.lock();
   }
 }
 
-}  // namespace
-
-void addLivePage(LivePages& live, const std::string& listPath) {
+std::unique_ptr<LivePage> newLivePage(const LivePages& live, const std::string& listPath) {
   auto page = std::make_unique<LivePage>();
   page->listPath = listPath;
   page->pagePath = pagePathFor(listPath);
   std::error_code error;
-  page->folder = fs::canonical(fs::absolute(pathFromUtf8(listPath), error).parent_path(), error);
-  if (error) page->folder.clear();
+  const fs::path folder = fs::absolute(pathFromUtf8(listPath), error).parent_path();
+  if (!resolvePath(FileName{folder, listPath, "folder"}, page->folder).ok()) page->folder.clear();
   const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";
@@ -140,21 +182,63 @@ void addLivePage(LivePages& live, const std::string& listPath) {
        ++n) {
     page->name = base + "-" + std::to_string(n) + ".htm";
   }
+  return page;
+}
+
+// Makes the first page of a list file, and notes where the watcher starts from.
+void startWatching(LivePages& live, LivePage& page) {
+  page.watch.seen = stampOf(page);
+  page.watch.seenAt = Clock::now();
+  refreshLivePage(live, page);
+}
+
+// Gives each list file that has appeared in a folder since the last look its live page.
+void lookForNewListFiles(LivePages& live) {
+  for (const std::string& folder : live.folders) {
+    for (const std::string& list : listFilesIn(folder)) {
+      if (std::any_of(live.pages.begin(), live.pages.end(),
+                      [&](const auto& page) { return page->listPath == list; })) {
+        continue;
+      }
+      std::unique_ptr<LivePage> page = newLivePage(live, list);
+      startWatching(live, *page);
+      if (live.announce) live.announce(*page);
+      std::lock_guard<std::mutex> lock(live.pagesMutex);
+      live.pages.push_back(std::move(page));
+    }
+  }
+}
+
+}  // namespace
+
+void addLivePage(LivePages& live, const std::string& listPath) {
+  std::unique_ptr<LivePage> page = newLivePage(live, listPath);
+  std::lock_guard<std::mutex> lock(live.pagesMutex);
   live.pages.push_back(std::move(page));
 }
 
+std::vector<LivePage*> livePagesNow(LivePages& live) {
+  std::lock_guard<std::mutex> lock(live.pagesMutex);
+  std::vector<LivePage*> pages;
+  for (const std::unique_ptr<LivePage>& page : live.pages) pages.push_back(page.get());
+  return pages;
+}
+
 void refreshLivePage(LivePages& live, LivePage& page) {
-  LiveRender render = renderListFile(page.listPath, live.settings);
+  publishLivePage(live, page, readListFile(live, page));
+}
+
+void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
+  page.watch.clean = isClean(render);
   if (render.drawn && live.writePages) {
     const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
-    if (!written.ok() && live.logLine) {
-      live.logLine("tovrel-serve: " + written.what + ": '" + written.path + "': " + written.reason);
-    }
+    if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
   }
   if (render.drawn) printFindings(live, page, render.findings);
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
   std::vector<LiveWaiter> waiters;
   std::shared_ptr<const std::string> event;
+  bool gone = false;
   {
     std::lock_guard<std::mutex> lock(page.mutex);
     const std::string body =
@@ -169,6 +253,7 @@ void refreshLivePage(LivePages& live, LivePage& page) {
     if (render.drawn) {
       page.named = std::make_shared<const std::vector<std::string>>(std::move(render.named));
     }
+    gone = page.drawn && !render.drawn;
     page.drawn = render.drawn;
     page.page = std::make_shared<const std::string>(
         render.drawn ? withLiveScript(render.page, state) : placeholderPage());
@@ -177,14 +262,11 @@ void refreshLivePage(LivePages& live, LivePage& page) {
     waiters.swap(page.waiters);
   }
   for (LiveWaiter& waiter : waiters) respond(waiter.responder, eventReply(event));
+  if (gone && live.logLine) live.logLine("tovrel-serve: " + render.notice);
 }
 
 void startLivePages(LivePages& live) {
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
-    page->seen = page->shown = stampOf(page->listPath);
-    page->seenAt = Clock::now();
-    refreshLivePage(live, *page);
-  }
+  for (const std::unique_ptr<LivePage>& page : live.pages) startWatching(live, *page);
   live.watcher = std::thread([&live] { watch(live); });
 }
 
@@ -214,11 +296,11 @@ bool mayServeBeside(LivePage& page, std::string_view name, const std::string& re
 }
 
 // A file beside one of the list files, or 404.
-void respondWithFileBeside(const LivePages& live, FileCache& cache, const Request& request,
+void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& request,
                            std::span<const std::string> rest, Responder responder) {
   std::string relative;
   for (const std::string& segment : rest) relative += (relative.empty() ? "" : "/") + segment;
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (LivePage* page : livePagesNow(live)) {
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
     if (page->folder.empty() || !path || !mayServeBeside(*page, rest.back(), relative)) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
@@ -230,9 +312,9 @@ void respondWithFileBeside(const LivePages& live, FileCache& cache, const Reques
 
 // Holds the request until the next change. A client that leaves takes its waiter with it,
 // and so many are held at most that the oldest is told "same" to make room.
-void hold(const LivePages& live, LivePage& page, std::unique_lock<std::mutex>& lock,
-          std::uint64_t since, Responder responder) {
-  const size_t most = std::max<size_t>(1, live.timing.mostHeld / live.pages.size());
+void hold(LivePages& live, LivePage& page, std::unique_lock<std::mutex>& lock, std::uint64_t since,
+          Responder responder) {
+  const size_t most = std::max<size_t>(1, live.timing.mostHeld / livePagesNow(live).size());
   std::vector<LiveWaiter> oldest;
   if (page.waiters.size() >= most) {
     const auto end =
@@ -288,9 +370,10 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     std::string name = rest.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);
-    auto found = std::find_if(live.pages.begin(), live.pages.end(),
-                              [&](const auto& page) { return page->name == name; });
-    if (rest.size() != 2 || found == live.pages.end()) {
+    const std::vector<LivePage*> pages = livePagesNow(live);
+    auto found = std::find_if(pages.begin(), pages.end(),
+                              [&](const LivePage* page) { return page->name == name; });
+    if (rest.size() != 2 || found == pages.end()) {
       return respondWithFileBeside(live, cache, request, rest.subspan(1), std::move(responder));
     }
     if (live.firstServed) std::call_once(live.served, live.firstServed);

@@ -1,16 +1,22 @@
 #include "serve/live_render.h"
 
+#include <functional>
 #include <system_error>
 
 #include "driver/draw_graph.h"
-#include "driver/file_system.h"
 #include "listfile/model.h"
 #include "serve/findings_report.h"
 #include "serve/live_script.h"
 #include "serve/named_files.h"
+#include "system/files.h"
 
 namespace tovrel {
 namespace {
+
+std::uint64_t hashOf(std::string_view text) {
+  // Never 0, which stands for a file that cannot be read.
+  return std::hash<std::string_view>{}(text) | 1;
+}
 
 size_t headSize(const PageSettings& settings) {
   PageStream head;
@@ -36,15 +42,16 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
       const std::u8string name = list.native.filename().u8string();
       render.notice = std::string(name.begin(), name.end()) + " was removed or renamed";
     } else {
-      render.notice = read.what + ": '" + read.path + "': " + read.reason;
+      render.notice = statusText(read);
     }
     return render;
   }
   if (text.size() > kMaxListTextSize) {
-    render.notice = "cannot read list file: '" + listPath + "': larger than 2 GiB";
+    render.notice = statusText(fault("cannot read list file", listPath, "larger than 2 GiB"));
     return render;
   }
   render.drawn = true;
+  render.textHash = hashOf(text);
   GraphModel model;
   render.page = makePage(text, listPath, settings, &render.findings, &model);
   if (render.findings.empty()) {
@@ -54,6 +61,12 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
   const size_t head = headSize(settings), tail = tailSize(settings);
   render.section = render.page.substr(head, render.page.size() - head - tail);
   return render;
+}
+
+std::uint64_t hashOfListFile(const std::string& listPath) {
+  std::string text;
+  const FileName list{pathFromUtf8(listPath), listPath, "list file"};
+  return readWholeFile(list, text).ok() ? hashOf(text) : 0;
 }
 
 std::string withLiveScript(const std::string& page, const LiveState& state) {

@@ -1,6 +1,7 @@
 #ifndef TOVREL_SERVE_LIVE_RENDER_H_
 #define TOVREL_SERVE_LIVE_RENDER_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct LiveRender {
   std::string section;  // the graph section of `page`, between the template's head and tail
   std::string notice;   // "family.lst was removed or renamed", or why it cannot be read
   std::vector<PlacedFinding> findings;  // what the notice or error graph of `page` shows
+  std::uint64_t textHash = 0;           // of the text read, see hashOfListFile
   std::string legend{kNoLegend};        // legendJson of the graph that `page` draws
   std::vector<std::string> named;       // the files beside it that the graph names, sorted
 };
@@ -27,6 +29,10 @@ struct LiveRender {
 // Reads the list file `listPath` (UTF-8, as the user gave it) by the converter's rules and
 // makes its page in memory.
 LiveRender renderListFile(const std::string& listPath, const PageSettings& settings);
+
+// A hash of the list file's content, to tell whether it still holds the text last read; 0
+// when it cannot be read.
+std::uint64_t hashOfListFile(const std::string& listPath);
 
 // The page with the live script inserted before its last "</body>", given `state`, the state
 // of the list file that `page` shows. A page without a body gets the script at its end.

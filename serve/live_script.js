@@ -910,16 +910,38 @@
 		}
 	}
 
+	// Said over the page while its tovrel-serve cannot be reached, or answers that it does
+	// not know this page: a new run has a new secret address.
+	var SERVER_GONE = 'tovrel-serve has stopped: this page no longer follows its list file. ' +
+		'Once tovrel-serve runs again, open the address it prints.';
+	var noticeBeforeGone = null;
+
+	function serverGone(gone) {
+		if (gone === (noticeBeforeGone !== null)) return;
+		if (gone) {
+			noticeBeforeGone = notice !== null && notice.style.display === 'block' ? notice.textContent : '';
+			showNotice(SERVER_GONE);
+		} else {
+			showNotice(noticeBeforeGone);
+			noticeBeforeGone = null;
+		}
+	}
+
 	function poll() {
 		var request = new XMLHttpRequest();
 		request.open('GET', eventsUrl + '?since=' + tovrelLiveVersion);
 		request.timeout = 60000;
 		request.onload = function () {
+			serverGone(request.status === 404);
 			if (request.status !== 200) return setTimeout(poll, 1000);
 			answer(request.responseText);
 			poll();
 		};
-		request.onerror = request.ontimeout = function () { setTimeout(poll, 1000); };
+		request.onerror = function () {
+			serverGone(true);
+			setTimeout(poll, 1000);
+		};
+		request.ontimeout = function () { setTimeout(poll, 1000); };
 		request.send();
 	}
 

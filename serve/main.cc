@@ -5,6 +5,8 @@
 //   tovrel-serve --check LIST FILE | FOLDER...
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,10 +22,15 @@
 #include "serve/index_page.h"
 #include "serve/live_pages.h"
 #include "serve/live_render.h"
-#include "serve/platform.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
+#include "system/arguments.h"
 #include "system/browser.h"
+#include "system/console.h"
+#include "system/files.h"
+#include "system/process.h"
+#include "system/status.h"
+#include "system/stop_requests.h"
 
 #ifndef TOVREL_ASSET_BASE
 #define TOVREL_ASSET_BASE "http://localhost:8213"
@@ -45,30 +52,78 @@ constexpr std::string_view kUsage =
     "--no-browser is given. --write also writes the page beside the list file on every save,\n"
     "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid\n"
     "Target name\". --check prints them once for each list file and exits, with status 1\n"
-    "when there are any.";
+    "when there are any. A save that brings findings to a page without any is shown once the\n"
+    "list file has been left alone for --findings-quiet MILLISECONDS more (500), so that the\n"
+    "first half of a save is not shown as faults.";
 
-struct Fault {
-  std::string line;
+// The command line, parsed before anything starts.
+struct Options {
+  bool help = false;
+  std::optional<std::string> listen;  // ADDRESS:PORT of --listen
+  bool browser = true;
+  bool writePages = false;
+  bool check = false;
+  std::optional<std::chrono::milliseconds> findingsQuiet;
+  std::vector<std::string> listFiles;  // given, and those of the folders, in that order
+  std::vector<std::string> folders;
 };
 
-// A path or text as a message shows it: control characters as "?".
-std::string shown(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+// The number of milliseconds of an option, up to an hour.
+Status parseMilliseconds(std::string_view text, std::chrono::milliseconds& time) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+      number > 3600000) {
+    return fault("--findings-quiet needs MILLISECONDS up to 3600000, not '" + std::string(text) +
+                 "'");
   }
-  return out;
+  time = std::chrono::milliseconds(number);
+  return {};
 }
 
-// "cannot find: 'x.htm': No such file or directory".
-std::string faultLine(const Status& status) {
-  std::string line = status.what + ": '" + shown(status.path) + "'";
-  return status.reason.empty() ? line : line + ": " + status.reason;
-}
-
-std::string utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
+Status parseOptions(const std::vector<std::string>& arguments, Options& options) {
+  bool optionsEnded = false;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool option = !optionsEnded && argument.starts_with("-") && argument.size() > 1;
+    if (option && argument == "--") {
+      optionsEnded = true;
+    } else if (option && (argument == "--help" || argument == "-h")) {
+      options.help = true;
+      return {};
+    } else if (option && argument == "--listen") {
+      if (i + 1 == arguments.size()) {
+        return fault("--listen needs ADDRESS:PORT, such as 127.0.0.1:8213");
+      }
+      options.listen = arguments[++i];
+    } else if (option && argument.starts_with("--listen=")) {
+      options.listen = argument.substr(9);
+    } else if (option && argument == "--no-browser") {
+      options.browser = false;
+    } else if (option && argument == "--write") {
+      options.writePages = true;
+    } else if (option && argument == "--findings-quiet") {
+      if (i + 1 == arguments.size()) {
+        return fault("--findings-quiet needs MILLISECONDS, such as 500");
+      }
+      options.findingsQuiet.emplace();
+      if (Status read = parseMilliseconds(arguments[++i], *options.findingsQuiet); !read.ok()) {
+        return read;
+      }
+    } else if (option && argument == "--check") {
+      options.check = true;
+    } else if (option) {
+      return fault("unknown option '" + argument + "' (see tovrel-serve --help)");
+    } else if (const SortedArgument sorted = sortArgument(argument); !sorted.status.ok()) {
+      return sorted.status;
+    } else if (sorted.kind == ArgumentKind::kListFile) {
+      options.listFiles.push_back(argument);
+    } else {
+      options.folders.push_back(argument);
+      for (const std::string& list : listFilesIn(argument)) options.listFiles.push_back(list);
+    }
+  }
+  return {};
 }
 
 // Where to listen, and the address the pages are to be opened at.
@@ -79,7 +134,7 @@ struct Listening {
 };
 
 // ADDRESS:PORT of --listen or of the asset base, for loopback addresses only.
-std::optional<Listening> parseListening(std::string_view text, std::string& why) {
+Status parseListening(std::string_view text, Listening& listening) {
   const size_t colon = text.rfind(':');
   const std::string_view port = colon == std::string_view::npos ? "" : text.substr(colon + 1);
   std::string_view host = colon == std::string_view::npos ? text : text.substr(0, colon);
@@ -89,17 +144,16 @@ std::optional<Listening> parseListening(std::string_view text, std::string& why)
       std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
       (number = static_cast<unsigned>(std::stoul(std::string(port)))) <= 65535;
   if (!portOk || host.empty()) {
-    why = "needs ADDRESS:PORT, such as 127.0.0.1:8213, not '" + shown(text) + "'";
-    return std::nullopt;
+    return fault("--listen needs ADDRESS:PORT, such as 127.0.0.1:8213, not '" + std::string(text) +
+                 "'");
   }
   const auto portNumber = static_cast<unsigned short>(number);
-  Listening listening;
   listening.host = std::string(host);
   if (host == "localhost") {
     listening.endpoints = {{asio::ip::make_address("127.0.0.1"), portNumber},
                            {asio::ip::make_address("::1"), portNumber}};
     listening.ipv6Optional = true;
-    return listening;
+    return {};
   }
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
     host = host.substr(1, host.size() - 2);
@@ -107,16 +161,15 @@ std::optional<Listening> parseListening(std::string_view text, std::string& why)
   const asio::ip::address address = asio::ip::make_address(std::string(host), error);
   if (!error && address.is_loopback()) {
     listening.endpoints = {{address, portNumber}};
-    return listening;
+    return {};
   }
-  why = "will not listen on " + shown(text) +
-        ": tovrel-serve serves this machine only (localhost, 127.0.0.1 or [::1]); a server for "
-        "other people is set up with nginx, see the README";
-  return std::nullopt;
+  return fault("--listen will not listen on " + std::string(text) +
+               ": tovrel-serve serves this machine only (localhost, 127.0.0.1 or [::1]); a "
+               "server for other people is set up with nginx, see the README");
 }
 
 // The default: where the build's pages look for vis.js.
-std::optional<Listening> assetBaseListening(std::string& why) {
+Status assetBaseListening(Listening& listening) {
   std::string_view base = TOVREL_ASSET_BASE;
   if (base.starts_with("http://")) {
     base.remove_prefix(7);
@@ -127,25 +180,22 @@ std::optional<Listening> assetBaseListening(std::string& why) {
         (bracketed && close != std::string::npos && hostAndPort.rfind(':') < close)) {
       hostAndPort += ":80";
     }
-    std::optional<Listening> listening = parseListening(hostAndPort, why);
-    if (listening) return listening;
+    if (parseListening(hostAndPort, listening).ok()) return {};
   }
-  why = "the pages of this build load vis.js from " TOVREL_ASSET_BASE
-        ", which is not this machine: give --listen 127.0.0.1:PORT";
-  return std::nullopt;
+  return fault("the pages of this build load vis.js from " TOVREL_ASSET_BASE
+               ", which is not this machine: give --listen 127.0.0.1:PORT");
 }
 
-// The folders of the command line (sorted by sortArgument), each named by its last part, with a
-// number for a name seen before ("maps", "maps-2").
-std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& arguments) {
-  std::vector<PublishedFolder> folders;
+// The folders of the command line (sorted by sortArgument), each named by its last part, with
+// a number for a name seen before ("maps", "maps-2").
+Status publishFolders(const std::vector<std::string>& arguments,
+                      std::vector<PublishedFolder>& folders) {
   for (const std::string& argument : arguments) {
-    const std::filesystem::path given(std::u8string(argument.begin(), argument.end()));
-    std::error_code error;
     PublishedFolder folder;
-    folder.root = std::filesystem::canonical(given, error);
-    if (error) throw Fault{"cannot read folder: '" + shown(argument) + "': " + error.message()};
-    std::string base = utf8(folder.root.filename());
+    if (Status read = resolvePath(fileNamed(argument, "folder"), folder.root); !read.ok()) {
+      return read;
+    }
+    std::string base = utf8FromPath(folder.root.filename());
     if (!isServableSegment(base)) base = "folder";
     folder.name = base;
     for (int n = 2; std::any_of(folders.begin(), folders.end(),
@@ -155,7 +205,7 @@ std::vector<PublishedFolder> publishedFolders(const std::vector<std::string>& ar
     }
     folders.push_back(std::move(folder));
   }
-  return folders;
+  return {};
 }
 
 // "/live/<token>/family.htm".
@@ -170,6 +220,12 @@ std::string printedHost(const Listening& listening) {
   return host;
 }
 
+// "http://127.0.0.1:8213", where the server is to be opened.
+std::string originOf(const Server& server, const Listening& listening) {
+  const tcp::endpoint first = server.acceptors.front().local_endpoint();
+  return "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+}
+
 void printBanner(const Server& server, const Listening& listening,
                  const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
                  const LivePages& live) {
@@ -177,16 +233,14 @@ void printBanner(const Server& server, const Listening& listening,
   for (const tcp::acceptor& acceptor : server.acceptors) {
     on.push_back(endpointText(acceptor.local_endpoint()));
   }
-  const tcp::endpoint first = server.acceptors.front().local_endpoint();
-  const std::string origin =
-      "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+  const std::string origin = originOf(server, listening);
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
   printLine(stdout, line);
-  printLine(stdout, "  " TOVREL_VIS_NAME " from " + utf8(assets) + ": " + origin +
+  printLine(stdout, "  " TOVREL_VIS_NAME " from " + utf8FromPath(assets) + ": " + origin +
                         "/Graph/vis/dist/vis.js");
   for (const PublishedFolder& folder : folders) {
-    printLine(stdout, "  pages from " + utf8(folder.root) + ":");
+    printLine(stdout, "  pages from " + utf8FromPath(folder.root) + ":");
     for (const std::string& page : pagesIn(folder.root)) {
       printLine(stdout,
                 "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
@@ -194,15 +248,15 @@ void printBanner(const Server& server, const Listening& listening,
   }
   for (const std::unique_ptr<LivePage>& page : live.pages) {
     const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
-    printLine(stdout, "  live page of " + shown(page->listPath) + readAs + ": " + origin +
-                          livePath(live, *page));
+    printLine(stdout,
+              "  live page of " + page->listPath + readAs + ": " + origin + livePath(live, *page));
   }
   printLine(stdout, "  every page served: " + origin + "/");
   if (origin != TOVREL_ASSET_BASE) {
     printLine(stdout,
               "  note: pages of this build load vis.js from " TOVREL_ASSET_BASE ", not from here");
   }
-  printLine(stdout, ownsConsoleWindow()
+  printLine(stdout, ownsConsole()
                         ? "Pages made by tovrel2 and tovrel1 draw only while this window is open: "
                           "closing it stops tovrel-serve."
                         : "Pages made by tovrel2 and tovrel1 draw only while tovrel-serve runs: "
@@ -212,12 +266,11 @@ void printBanner(const Server& server, const Listening& listening,
 // The findings of each list file, printed once; 1 when there are any, or a list file cannot
 // be read.
 int checkListFiles(const LivePages& live) {
-  if (live.pages.empty()) throw Fault{"--check needs a list file or a folder of list files"};
   int status = 0;
   for (const std::unique_ptr<LivePage>& page : live.pages) {
     const LiveRender render = renderListFile(page->listPath, live.settings);
     if (!render.drawn) {
-      printLine(stderr, "tovrel-serve: " + shown(render.notice));
+      printLine(stderr, "tovrel-serve: " + render.notice);
       status = 1;
       continue;
     }
@@ -230,135 +283,134 @@ int checkListFiles(const LivePages& live) {
 }
 
 // The lines of the live pages, held while the banner is still to come, which they follow.
-struct HeldLines {
-  std::mutex mutex;
-  bool holding = true;
-  std::vector<std::string> lines;
-
+class HeldLines {
+ public:
   void print(std::string_view line) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (holding) {
-      lines.emplace_back(line);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (holding_) {
+      lines_.emplace_back(line);
     } else {
       printLine(stdout, line);
     }
   }
   void release() {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const std::string& line : lines) printLine(stdout, line);
-    lines.clear();
-    holding = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& line : lines_) printLine(stdout, line);
+    lines_.clear();
+    holding_ = false;
   }
+
+ private:
+  std::mutex mutex_;
+  bool holding_ = true;
+  std::vector<std::string> lines_;
 };
 
-int serve(const std::vector<std::string>& arguments) {
-  std::optional<std::string> listenText;
-  std::vector<std::string> folderArguments;
-  LivePages live;
-  bool browser = true;
-  bool options = true;
-  bool check = false;
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (options && argument == "--") {
-      options = false;
-    } else if (options && (argument == "--help" || argument == "-h")) {
-      printLine(stdout, kUsage);
-      return 0;
-    } else if (options && argument == "--listen") {
-      if (i + 1 == arguments.size())
-        throw Fault{"--listen needs ADDRESS:PORT, such as 127.0.0.1:8213"};
-      listenText = arguments[++i];
-    } else if (options && argument.starts_with("--listen=")) {
-      listenText = argument.substr(9);
-    } else if (options && argument == "--no-browser") {
-      browser = false;
-    } else if (options && argument == "--write") {
-      live.writePages = true;
-    } else if (options && argument == "--check") {
-      check = true;
-    } else if (options && argument.starts_with("-") && argument.size() > 1) {
-      throw Fault{"unknown option '" + shown(argument) + "' (see tovrel-serve --help)"};
-    } else {
-      const SortedArgument sorted = sortArgument(argument);
-      if (!sorted.status.ok()) throw Fault{faultLine(sorted.status)};
-      if (sorted.kind == ArgumentKind::kListFile) {
-        addLivePage(live, argument);
-        continue;
-      }
-      folderArguments.push_back(argument);
-      for (const std::string& list : listFilesIn(argument)) addLivePage(live, list);
+// Where the asset tree is, beside the program or where it is installed.
+Status findAssets(std::filesystem::path& assets) {
+  const std::filesystem::path programDir = programPath().parent_path();
+  if (std::optional<std::filesystem::path> found = findAssetTree(programDir)) {
+    assets = *found;
+    return {};
+  }
+  std::string looked;
+  for (const std::filesystem::path& candidate : assetTreeCandidates(programDir)) {
+    looked += (looked.empty() ? "'" : " or '") + utf8FromPath(candidate.lexically_normal()) + "'";
+  }
+  return fault("the asset tree is missing: no dist/vis.js in " + looked +
+               " (reinstall tovrel, or build it again)");
+}
+
+// Listens where `listening` says. When the asset server's port is taken and there are live
+// pages to serve, another tovrel-serve (started with Windows, say) serves the assets: the
+// live pages still load them from there, and are served from a free port of this one's.
+Status listen(Server& server, Listening& listening, const Options& options) {
+  unsigned short port = 0;
+  for (tcp::endpoint endpoint : listening.endpoints) {
+    if (port != 0) endpoint.port(port);  // localhost:0 takes the same free port twice
+    const Status listened = listenOn(server, endpoint);
+    const bool inUse = listened.kind == FaultKind::kAddressInUse;
+    if (!listened.ok() && listening.ipv6Optional && endpoint.address().is_v6() && !inUse) {
+      continue;  // no ::1 on this machine
     }
+    if (inUse && !options.listen && !options.listFiles.empty() && server.acceptors.empty()) {
+      listening = Listening{{{asio::ip::make_address("127.0.0.1"), 0}}, false, "127.0.0.1"};
+      if (Status elsewhere = listenOn(server, listening.endpoints.front()); !elsewhere.ok()) {
+        return elsewhere;
+      }
+      printLine(stdout, "tovrel-serve: another tovrel-serve serves vis.js on " TOVREL_ASSET_BASE
+                        "; the live pages load it from there and are served here");
+      return {};
+    }
+    if (!listened.ok()) return listened;
+    port = server.acceptors.back().local_endpoint().port();
+  }
+  return {};
+}
+
+Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
+  Options options;
+  if (Status parsed = parseOptions(arguments, options); !parsed.ok()) return parsed;
+  if (options.help) {
+    for (size_t start = 0; start < kUsage.size();) {
+      const size_t end = std::min(kUsage.find('\n', start), kUsage.size());
+      printLine(stdout, kUsage.substr(start, end - start));
+      start = end + 1;
+    }
+    return {};
+  }
+  LivePages live;
+  live.settings = {Edition::kSecond, TOVREL_ASSET_BASE};
+  live.writePages = options.writePages;
+  if (options.findingsQuiet) live.timing.findingsQuiet = *options.findingsQuiet;
+  for (const std::string& list : options.listFiles) addLivePage(live, list);
+  if (options.check) {
+    if (live.pages.empty()) return fault("--check needs a list file or a folder of list files");
+    exitStatus = checkListFiles(live);
+    return {};
   }
 
-  if (check) return checkListFiles(live);
   live.token = newLiveToken();
   if (live.token.empty()) {
-    throw Fault{
-        "cannot make the secret part of the live pages' addresses: the system gives no "
-        "random numbers"};
+    return fault(
+        "cannot make the secret part of the live pages' addresses: the system gives "
+        "no random numbers");
   }
-
-  std::string why;
-  std::optional<Listening> listening =
-      listenText ? parseListening(*listenText, why) : assetBaseListening(why);
-  if (!listening) throw Fault{listenText ? "--listen " + why : why};
-
-  const std::filesystem::path programDir = programPath().parent_path();
-  const std::optional<std::filesystem::path> assets = findAssetTree(programDir);
-  if (!assets) {
-    std::string looked;
-    for (const std::filesystem::path& candidate : assetTreeCandidates(programDir)) {
-      looked += (looked.empty() ? "'" : " or '") + utf8(candidate.lexically_normal()) + "'";
-    }
-    throw Fault{"the asset tree is missing: no dist/vis.js in " + looked +
-                " (reinstall tovrel, or build it again)"};
+  Listening listening;
+  if (Status where = options.listen ? parseListening(*options.listen, listening)
+                                    : assetBaseListening(listening);
+      !where.ok()) {
+    return where;
   }
-  const std::vector<PublishedFolder> folders = publishedFolders(folderArguments);
+  std::filesystem::path assets;
+  if (Status found = findAssets(assets); !found.ok()) return found;
+  std::vector<PublishedFolder> folders;
+  if (Status published = publishFolders(options.folders, folders); !published.ok()) {
+    return published;
+  }
 
   prepareProcess();
   FileCache cache;
   Server server;
-  server.routes = servedRoutes(*assets, folders, cache);
+  server.routes = servedRoutes(assets, folders, cache);
   server.routes.push_back(liveRoute(live, cache));
   server.logLine = [](std::string_view line) { printLine(stdout, line); };
-  unsigned short port = 0;
-  bool assetsElsewhere = false;
-  for (tcp::endpoint endpoint : listening->endpoints) {
-    if (port != 0) endpoint.port(port);  // localhost:0 takes the same free port twice
-    const boost::system::error_code error = listenOn(server, endpoint);
-    if (error && listening->ipv6Optional && endpoint.address().is_v6() &&
-        error != asio::error::address_in_use) {
-      continue;  // no ::1 on this machine
-    }
-    if (error == asio::error::address_in_use && !listenText && !live.pages.empty() &&
-        server.acceptors.empty()) {
-      assetsElsewhere = true;
-      break;
-    }
-    if (error) throw Fault{listenFault(endpoint, error)};
-    port = server.acceptors.back().local_endpoint().port();
-  }
-  if (assetsElsewhere) {
-    // Another tovrel-serve, started with Windows say, serves the assets: the live pages still
-    // load them from there, and are served from a port of this one's own.
-    listening = Listening{{{asio::ip::make_address("127.0.0.1"), 0}}, false, "127.0.0.1"};
-    if (const boost::system::error_code error = listenOn(server, listening->endpoints.front()))
-      throw Fault{listenFault(listening->endpoints.front(), error)};
-    printLine(stdout, "tovrel-serve: another tovrel-serve serves vis.js on " TOVREL_ASSET_BASE
-                      "; the live pages load it from there and are served here");
-  }
+  if (Status listened = listen(server, listening, options); !listened.ok()) return listened;
   // Before the first line, which tells a waiting script that a stop request will be heard.
   std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
-  live.settings = {Edition::kSecond, TOVREL_ASSET_BASE};
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
+  live.folders = options.folders;
+  live.announce = [&live, origin = originOf(server, listening)](const LivePage& page) {
+    live.logLine("tovrel-serve: new list file " + page.listPath + ": live page at " + origin +
+                 livePath(live, page));
+  };
   startLivePages(live);
-  printBanner(server, *listening, *assets, folders, live);
+  printBanner(server, listening, assets, folders, live);
   held.release();
   BrowserOpened opened;
-  if (browser && !live.pages.empty()) {
-    opened = openInBrowser("http://" + printedHost(*listening) + ":" +
+  if (options.browser && !live.pages.empty()) {
+    opened = openInBrowser("http://" + printedHost(listening) + ":" +
                            std::to_string(server.acceptors.front().local_endpoint().port()) +
                            livePath(live, *live.pages.front()));
     // The address is in the banner; it is not printed again where a log would keep it.
@@ -369,7 +421,7 @@ int serve(const std::vector<std::string>& arguments) {
   stopLivePages(live);
   removeForwarder(opened.forwarder);
   printLine(stdout, "tovrel-serve: stopped");
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -377,13 +429,15 @@ int serve(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = tovrel::programArguments(argc, argv);
+  int exitStatus = 0;
+  tovrel::Status status;
   try {
-    return tovrel::serve(arguments);
-  } catch (const tovrel::Fault& fault) {
-    tovrel::printLine(stderr, "tovrel-serve: " + fault.line);
-  } catch (const std::exception& error) {
-    tovrel::printLine(stderr, std::string("tovrel-serve: ") + error.what());
+    status = tovrel::serve(arguments, exitStatus);
+  } catch (const std::exception& error) {  // Boost's, or out of memory
+    status = tovrel::fault(error.what());
   }
-  if (tovrel::ownsConsoleWindow()) tovrel::waitBeforeClosing();
+  if (status.ok()) return exitStatus;
+  tovrel::printLine(stderr, tovrel::statusLine("tovrel-serve", status));
+  if (tovrel::ownsConsole()) tovrel::waitBeforeClosing();
   return 1;
 }

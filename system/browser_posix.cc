@@ -1,3 +1,5 @@
+#include "system/browser.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,8 +11,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-
-#include "system/browser.h"
 
 extern char** environ;
 

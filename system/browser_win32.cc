@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "system/browser.h"
+
+#include <windows.h>
 // shellapi.h (ShellExecuteW) needs windows.h before it.
 #include <shellapi.h>
 

@@ -1,9 +1,9 @@
+#include "system/huge_pages.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
-
-#include "system/huge_pages.h"
 
 namespace tovrel {
 namespace {

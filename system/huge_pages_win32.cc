@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include "system/huge_pages.h"
+
+#include <cstdlib>
 
 namespace tovrel {
 

@@ -1,8 +1,8 @@
+#include "system/random.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-
-#include "system/random.h"
 
 namespace tovrel {
 

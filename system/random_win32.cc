@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "system/random.h"
+
+#include <windows.h>
 // bcrypt.h needs windows.h before it.
 #include <bcrypt.h>
 

@@ -1,3 +1,5 @@
+#include "system/tree_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,8 +7,6 @@
 #include <cerrno>
 #include <utility>
 #include <vector>
-
-#include "system/tree_file.h"
 
 namespace tovrel {
 namespace {

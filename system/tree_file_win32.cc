@@ -1,9 +1,9 @@
+#include "system/tree_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <utility>
-
-#include "system/tree_file.h"
 
 namespace tovrel {
 namespace {
@@ -105,7 +105,7 @@ std::optional<std::string> readWholeFile(const TreeFile& file) {
     at.Offset = static_cast<DWORD>(done);
     at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
     DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1 << 30));
+    const DWORD want = static_cast<DWORD>((std::min<size_t>)(content.size() - done, 1 << 30));
     if (!ReadFile(handle, content.data() + done, want, &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
       return std::nullopt;

@@ -4,6 +4,7 @@
 // its own; the page's asset base is routed to it. Each change is waited for, not
 // timed: bench/live.sh measures how long a save takes to be drawn.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -23,6 +24,8 @@ function listText(nodes = NODES, links = LINKS) {
 const P3 = 'p3 Person Hong_Sim';
 // tovrel-serve reads a list file once it has been left alone this long (serve/live_pages.h).
 const QUIET_MS = 150;
+// A save that brings findings to a page without any waits this much longer (--findings-quiet).
+const FINDINGS_QUIET_MS = 500;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -88,6 +91,25 @@ async function shows(page, check) {
     await sleep(25);
   }
   assert.fail(`not shown within ${WAIT_MS} ms: ${JSON.stringify(last)}`);
+}
+
+// Saves `half`, and `pauseMs` later `whole`, while watching the page for the error graph until
+// the node `id` of the whole file is drawn, and half a second after.
+async function saveInTwoSteps(page, half, whole, pauseMs, id) {
+  let sawError = false;
+  let watching = true;
+  const watcher = (async () => {
+    while (watching) {
+      if ((await shown(page)).ids.includes('Error')) sawError = true;
+      await sleep(10);
+    }
+  })();
+  const halfStood = await saveTwice(half, whole, pauseMs);
+  await shows(page, (s) => s.ids.includes(id));
+  await sleep(500);
+  watching = false;
+  await watcher;
+  return { halfStood, sawError };
 }
 
 describe('live page', () => {
@@ -187,20 +209,8 @@ describe('live page', () => {
     for (let attempt = 1; attempt <= 5; attempt++) {
       if (attempt > 1) save(listText());
       await shows(page, (s) => s.ids.length === 2 && !s.ids.includes('Error'));
-      let sawError = false;
-      let watching = true;
-      const watcher = (async () => {
-        while (watching) {
-          if ((await shown(page)).ids.includes('Error')) sawError = true;
-          await sleep(10);
-        }
-      })();
-      const halfStood = await saveTwice(half, whole, 60);
+      const { halfStood, sawError } = await saveInTwoSteps(page, half, whole, 60, 'p3');
       stood.push(Math.round(halfStood));
-      await shows(page, (s) => s.ids.includes('p3'));
-      await sleep(500);
-      watching = false;
-      await watcher;
       if (halfStood < QUIET_MS - 30) {
         assert.deepEqual((await shown(page)).ids.sort(), ['p1', 'p2', 'p3']);
         assert.equal(sawError, false);
@@ -210,11 +220,87 @@ describe('live page', () => {
     t.skip(`the machine was too busy to save twice within ${QUIET_MS - 30} ms (${stood.join(', ')} ms)`);
   });
 
+  test('a save in two steps 300 ms apart never shows the findings of its first half', async (t) => {
+    const whole = listText([...NODES, P3, 'p4 Person Hong_Four'], [...LINKS, 'p4 p1 parentOf']);
+    const half = whole.slice(0, whole.indexOf('p4 p1 parentOf') + 'p4 p1 par'.length);
+    const stood = [];
+    for (let attempt = 1; attempt <= 3; attempt++) {
+      save(listText([...NODES, P3]));
+      await shows(page, (s) => s.ids.length === 3 && !s.ids.includes('p4'));
+      const { halfStood, sawError } = await saveInTwoSteps(page, half, whole, 300, 'p4');
+      stood.push(Math.round(halfStood));
+      // Left alone longer than the server waits, the half file may rightly be shown.
+      if (halfStood < QUIET_MS + FINDINGS_QUIET_MS - 100) {
+        assert.equal(sawError, false);
+        return;
+      }
+    }
+    t.skip(`the machine was too busy to save twice within ${QUIET_MS + FINDINGS_QUIET_MS - 100} ms (${stood.join(', ')} ms)`);
+  });
+
+  test('every save of the same size is drawn, however the editor writes it', async () => {
+    // Each save changes p2's label to another of the same length.
+    const labelled = (label) => listText([NODES[0], `p2 Person ${label}`]);
+    const saves = [
+      ['renamed to a backup and written anew, as vim', (before, after) => {
+        fs.renameSync(list, list + '~');
+        save(labelled(after));
+        fs.rmSync(list + '~');
+      }],
+      ['written in place, as vim with backupcopy=yes', (before, after) => save(labelled(after))],
+      ['a temporary file moved over it', (before, after) => {
+        fs.writeFileSync(list + '.tmp', labelled(after));
+        execFileSync('mv', [list + '.tmp', list]);
+      }],
+      ['sed -i', (before, after) => execFileSync('sed', ['-i', `s/${before}/${after}/`, list])],
+      ['its time of change put back', (before, after) => {
+        const { atime, mtime } = fs.statSync(list);
+        save(labelled(after));
+        fs.utimesSync(list, atime, mtime);
+      }],
+    ];
+    save(labelled('Saved000'));
+    await shows(page, (s) => s.labels.includes('Saved000'));
+    let before = 'Saved000';
+    for (const [i, [name, saveAs]] of saves.entries()) {
+      const after = `Saved00${i + 1}`;
+      saveAs(before, after);
+      const s = await shows(page, (s) => s.labels.includes(after) || s.ids.includes('Error'));
+      assert.ok(s.labels.includes(after), name);
+      before = after;
+    }
+    save(listText([...NODES, P3]));
+    await shows(page, (s) => s.ids.includes('p3'));
+  });
+
   test('a removed list file is a notice, and the graph comes back with the file', async () => {
     fs.renameSync(list, list + '.moved');
     const s = await shows(page, (s) => s.notice !== '');
     assert.equal(s.notice, 'family.lst was removed or renamed');
     fs.renameSync(list + '.moved', list);
     await shows(page, (s) => s.notice === '' && s.ids.includes('p3'));
+  });
+});
+
+describe('live page of a tovrel-serve that stops', () => {
+  test('says over the page that the server has gone, and what to open', async () => {
+    const gone = path.join(BUILD, 'browser-test', 'live-gone');
+    fs.rmSync(gone, { recursive: true, force: true });
+    fs.mkdirSync(gone, { recursive: true });
+    fs.writeFileSync(path.join(gone, 'family.lst'), listText());
+    const stopping = await startLive(path.join(gone, 'family.lst'));
+    const viewer = await launchBrowser();
+    try {
+      await confine(viewer.context, { origin: stopping.origin, base: 'http://localhost:8213' });
+      const { page } = await openPage(viewer.context, stopping.url);
+      await shows(page, (s) => s.ids.includes('p1'));
+      await stopping.stop();
+      const s = await shows(page, (s) => s.notice !== '');
+      assert.match(s.notice, /^tovrel-serve has stopped: .*open the address it prints\.$/);
+      assert.ok(s.ids.includes('p1'), 'the graph stays under the notice');
+    } finally {
+      await viewer.close();
+      await stopping.stop();
+    }
   });
 });

@@ -82,6 +82,24 @@ function legendItems() {
     .map((b) => [b.querySelector('.tovrel-legend-name').textContent, b.getAttribute('aria-pressed')]);
 }
 
+// Which of the tools' boxes lie over the findings panel or a button of the page.
+function overlapping() {
+  const ours = [...document.querySelectorAll('#tovrel-live-tools, #tovrel-find, #tovrel-legend')]
+    .filter((e) => getComputedStyle(e).display !== 'none');
+  const theirs = [...document.querySelectorAll('#tovrel-live-findings, #layout-selection input, .vis-navigation .vis-button')];
+  const hits = [];
+  for (const a of ours) {
+    const r = a.getBoundingClientRect();
+    for (const b of theirs) {
+      const s = b.getBoundingClientRect();
+      if (r.width && s.width && r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom) {
+        hits.push(`${a.id} over ${b.id || b.className}`);
+      }
+    }
+  }
+  return hits;
+}
+
 const dir = path.join(BUILD, 'browser-test', 'tools');
 const list = path.join(dir, 'tools.lst');
 const save = (text) => fs.writeFileSync(list, text);
@@ -210,6 +228,17 @@ describe('live page tools', () => {
     await waitFor(page, view, (v) => v && !v.labels.includes('부산') && v.labels.includes('Seoul City'));
   });
 
+  test('a long legend scrolls above the network\'s buttons', async () => {
+    const classes = Array.from({ length: 40 }, (_, i) => `Kind${i} red box`);
+    save(listText({ classes: [...CLASSES, ...classes] }));
+    await waitFor(page, legendItems, (l) => l.length === 44);
+    assert.equal(await page.isVisible('#tovrel-legend'), true);
+    assert.deepEqual(await page.evaluate(overlapping), []);
+    assert.ok(await page.$eval('#tovrel-legend', (e) => e.scrollHeight > e.clientHeight), 'the legend does not scroll');
+    save(listText());
+    await waitFor(page, legendItems, (l) => l.length === 4);
+  });
+
   test('a node shown in place again after a layout button has its new look', async () => {
     save(listText({ nodes: NODES.map((n) => n.replace('홍판서', '홍판서_대감')) }));
     await waitFor(page, view, (v) => v.labels.includes('홍판서 대감'));
@@ -311,22 +340,7 @@ describe('live page tools', () => {
     // The tools and their panels stay clear of the panel and of every button of the page.
     assert.equal(await page.isVisible('#tovrel-legend-button'), false, 'a legend of the error graph');
     await page.click('#tovrel-find-button');
-    const overlaps = await page.evaluate(() => {
-      const ours = [...document.querySelectorAll('#tovrel-live-tools, #tovrel-find, #tovrel-legend')]
-        .filter((e) => e.offsetParent !== null || getComputedStyle(e).position === 'fixed');
-      const theirs = [...document.querySelectorAll('#tovrel-live-findings, #layout-selection input, .vis-navigation .vis-button')];
-      const hits = [];
-      for (const a of ours) {
-        const r = a.getBoundingClientRect();
-        for (const b of theirs) {
-          const s = b.getBoundingClientRect();
-          if (r.width && s.width && r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom) {
-            hits.push(`${a.id} over ${b.id || b.className}`);
-          }
-        }
-      }
-      return hits;
-    });
+    const overlaps = await page.evaluate(overlapping);
     assert.deepEqual(overlaps, []);
     await page.keyboard.press('Escape');
     const rows = page.locator('#tovrel-live-findings tr');

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -228,6 +229,129 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   writeFile(list_, kFamily);
   EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
   EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.stdoutText();
+}
+
+// The next event of the live page after `since` that `wanted` accepts, waiting up to 30 s;
+// `since` becomes its version.
+std::string eventWhere(unsigned short port, const std::string& page, std::uint64_t& since,
+                       const std::function<bool(const std::string&)>& wanted) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until;) {
+    const std::string event = get(port, page + ".events?since=" + std::to_string(since));
+    since = std::stoull(event);
+    if (wanted(event)) return event;
+  }
+  return "no such event";
+}
+
+TEST_F(LiveProgramTest, EverySaveIsShownHoweverTheEditorWritesIt) {
+  // Every save keeps the size: only the label of p2 changes, to another of eight letters.
+  const auto labelled = [](const std::string& label) {
+    std::string text = kFamily;
+    return text.replace(text.find("Hong_Pan"), 8, label);
+  };
+  using Save = std::function<void(const fs::path& list, const std::string& before,
+                                  const std::string& after)>;
+  const Save inPlace = [&](const fs::path& list, const std::string&, const std::string& after) {
+    writeFile(list, labelled(after));
+  };
+  const struct {
+    const char* name;
+    Save save;
+  } kSaves[] = {
+      {"in place, as vim with backupcopy=yes", inPlace},
+      {"renamed to a backup and written anew, as vim",
+       [&](const fs::path& list, const std::string&, const std::string& after) {
+         fs::rename(list, list.string() + "~");
+         writeFile(list, labelled(after));
+         fs::remove(list.string() + "~");
+       }},
+      {"a temporary file moved over it",
+       [&](const fs::path& list, const std::string&, const std::string& after) {
+         writeFile(list.string() + ".tmp", labelled(after));
+         ASSERT_EQ(run("/bin/mv", {list.string() + ".tmp", list.string()}), 0);
+       }},
+      {"sed -i",
+       [&](const fs::path& list, const std::string& before, const std::string& after) {
+         ASSERT_EQ(run("/bin/sed", {"-i", "s/" + before + "/" + after + "/", list.string()}), 0);
+       }},
+      {"its time of change put back",
+       [&](const fs::path& list, const std::string& before, const std::string& after) {
+         const fs::file_time_type time = fs::last_write_time(list);
+         inPlace(list, before, after);
+         fs::last_write_time(list, time);
+       }},
+      {"twice within the time step of the file system",
+       [&](const fs::path& list, const std::string& before, const std::string& after) {
+         inPlace(list, before, "Between0");
+         inPlace(list, before, after);
+       }},
+  };
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  std::uint64_t since = 1;
+  std::string before = "Hong_Pan";
+  for (int n = 0; const auto& save : kSaves) {
+    const std::string after = "Saved00" + std::to_string(++n);
+    save.save(list_, before, after);
+    const std::string event = eventWhere(port, page_, since, [&](const std::string& event) {
+      return event.find(after) != std::string::npos;
+    });
+    EXPECT_NE(event.find(" graph\n{\"total\":0,"), std::string::npos) << save.name << "\n" << event;
+    before = after;
+  }
+}
+
+TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNoFindingsOfItsFirstHalf) {
+  Process server;
+  // Longer than the pause can last on a busy machine.
+  const unsigned short port = serve(server, {"--findings-quiet", "10000"});
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string whole = kFamily.substr(0, kFamily.find("#END")) + "p1 p2 parentOf\n#END\n";
+  writeFile(list_, whole.substr(0, whole.rfind("parentOf") + 3));  // "p1 p2 par"
+  std::this_thread::sleep_for(300ms);
+  writeFile(list_, whole);
+  std::uint64_t since = 1;
+  const std::string event = eventWhere(port, page_, since, [](const std::string&) { return true; });
+  EXPECT_TRUE(event.starts_with("2 graph\n{\"total\":0,")) << event;
+  EXPECT_NE(event.find("from: 'p1',\n\t\t\tto: 'p2'"), std::string::npos) << event;
+  EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+}
+
+// The rest of the first line of the program's output that begins with `start`, once there is
+// one; empty after 30 s.
+std::string lineAfter(Process& process, const std::string& start) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    std::istringstream out(process.stdoutText());
+    for (std::string line; std::getline(out, line);) {
+      if (line.starts_with(start) && !out.eof()) return line.substr(start.size());
+    }
+  }
+  return "";
+}
+
+TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIsSaidToBeGone) {
+  Process server;
+  start(server, TOVREL_SERVE_PATH, {"--no-browser", "--listen", "127.0.0.1:0", dir_.string()});
+  const unsigned short port = portOf(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const fs::path added = dir_ / "added.lst";
+  writeFile(added, kFamily);
+  const std::string address =
+      lineAfter(server, "tovrel-serve: new list file " + added.string() + ": live page at ");
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  ASSERT_TRUE(address.starts_with(origin + "/live/")) << server.stdoutText();
+  const std::string page = address.substr(origin.size());
+  EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos);
+
+  fs::remove(added);
+  std::uint64_t since = 1;
+  EXPECT_EQ(eventWhere(port, page, since, [](const std::string&) { return true; }),
+            "2 missing\nadded.lst was removed or renamed");
+  EXPECT_EQ(lineAfter(server, "tovrel-serve: added.lst "), "was removed or renamed")
+      << server.stdoutText();
 }
 
 TEST_F(LiveProgramTest, CheckPrintsTheFindingsOnceAndTellsThemByItsStatus) {

@@ -562,6 +562,31 @@ TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {
   }
 }
 
+// A list file's name reaches the terminal through the banner and the findings: its controls
+// are shown as "?", so that a name cannot retitle or clear the user's terminal.
+TEST_F(ServeTest, AHostileListFileNameReachesTheTerminalScrubbed) {
+  const fs::path folder = site_ / "hostile";
+  fs::create_directories(folder);
+  writeFile(folder / "\x1b]0;PWNED\a\x1b[2Jx\xc2\x9b.lst", "#NODE\n");
+  Process process;
+  start(process, program(), {"--listen", "127.0.0.1:0", "--no-browser", folder.string()});
+  bool shown = false;
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !shown && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    shown = process.stdoutText().find("Ctrl-C stops it.") != std::string::npos;
+  }
+  kill(process.pid, SIGINT);
+  EXPECT_EQ(process.wait(), 0);
+  EXPECT_TRUE(shown) << process.out;
+  EXPECT_NE(process.out.find("  live page of " + (folder / "?]0;PWNED??[2Jx?.lst").string()),
+            std::string::npos)
+      << process.out;
+  for (const char* control : {"\x1b", "\a", "\xc2\x9b"}) {
+    EXPECT_EQ(process.out.find(control), std::string::npos) << process.out;
+    EXPECT_EQ(process.err.find(control), std::string::npos) << process.err;
+  }
+}
+
 TEST_F(ServeTest, CtrlCStopsItCleanly) {
   Process process;
   start(process, program(), {"--listen", "127.0.0.1:0", (site_ / "maps").string()});

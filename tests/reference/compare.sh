@@ -92,6 +92,19 @@ check() {
 # cannot be read at all is left to the comparisons of the pages.
 check_findings() {
   local i=$1 path=$2 w="$OUT/work/$1.f" rc_ref rc
+  # A list file named as a page is taken for a page, which tovrel-serve refuses.
+  local lower=${path,,}
+  if [[ $lower == *.htm || $lower == *.html ]]; then
+    "$BIN/tovrel-serve" --check "$path" > "$w.out" 2> "$w.err"
+    rc=$?
+    if [ "$rc" -ne 1 ] || [ -s "$w.out" ] || ! grep -q "not a list file or a folder" "$w.err"; then
+      printf 'fail %s f a page was not refused (exit status %s)\t%s\n' "$i" "$rc" "$path"
+    else
+      echo "pass $i f"
+      rm -f "$w.out" "$w.err"
+    fi
+    return
+  fi
   python3 "$REF" check "$path" > "$w.ref" 2> "$w.referr"
   rc_ref=$?
   if [ "$rc_ref" -gt 1 ]; then rm -f "$w.ref" "$w.referr"; return; fi

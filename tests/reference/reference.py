@@ -523,6 +523,20 @@ def without_controls(text):
     return "".join("?" if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F else c for c in text)
 
 
+def printable_path(path):
+    """The path as a console line shows it: controls, and each byte that is not UTF-8, as "?"."""
+    raw = os.fsencode(path)
+    shown, at = "", 0
+    while at < len(raw):
+        try:
+            shown += raw[at:].decode("utf-8")
+            break
+        except UnicodeDecodeError as bad:
+            shown += raw[at:at + bad.start].decode("utf-8") + "?" * (bad.end - bad.start)
+            at += bad.end
+    return without_controls(shown)
+
+
 def placed_findings(data, list_path):
     """(what, lines, column) for the notice or each finding; none for a sound list file."""
     try:
@@ -535,7 +549,7 @@ def placed_findings(data, list_path):
 
 
 def console_lines(data, list_path):
-    path = without_controls(os.fsencode(list_path).decode("utf-8", errors="replace"))
+    path = printable_path(list_path)
     findings = placed_findings(data, list_path)
     out, left, previous = [], len(findings), None
     for finding in findings:

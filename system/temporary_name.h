@@ -1,5 +1,5 @@
-#ifndef TOVREL_DRIVER_TEMPORARY_NAME_H_
-#define TOVREL_DRIVER_TEMPORARY_NAME_H_
+#ifndef TOVREL_SYSTEM_TEMPORARY_NAME_H_
+#define TOVREL_SYSTEM_TEMPORARY_NAME_H_
 
 #include <cstddef>
 #include <string>
@@ -26,4 +26,4 @@ std::string temporaryNameFor(std::string_view pageName, int attempt, NameUnits u
 
 }  // namespace tovrel
 
-#endif  // TOVREL_DRIVER_TEMPORARY_NAME_H_
+#endif  // TOVREL_SYSTEM_TEMPORARY_NAME_H_

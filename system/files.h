@@ -1,8 +1,9 @@
-#ifndef TOVREL_DRIVER_FILE_SYSTEM_H_
-#define TOVREL_DRIVER_FILE_SYSTEM_H_
+#ifndef TOVREL_SYSTEM_FILES_H_
+#define TOVREL_SYSTEM_FILES_H_
 
-// The one door to the files: what differs between Windows and other systems lives behind
-// these calls, in file_system.cc. Paths are UTF-8 text everywhere else.
+// Reading, stating, creating, replacing and removing files. Paths are UTF-8 text everywhere
+// but here; each fault comes as a Status with the system's own reason (on Windows, in the
+// words of FormatMessageW, in the user's language).
 
 #include <cstdint>
 #include <cstdio>
@@ -11,58 +12,59 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/status.h"
 #include "system/huge_pages.h"
+#include "system/status.h"
 
 namespace tovrel {
 
-// The character of the command line the program starts with: wide on Windows (`wmain`), so
-// that names in any script survive whatever the code page.
-#ifdef _WIN32
-using ArgumentChar = wchar_t;
-#else
-using ArgumentChar = char;
-#endif
-
-#ifdef _WIN32
-// UTF-8 text from the UTF-16 text of Windows' own calls, and back.
-std::string utf8FromWide(std::wstring_view wide);
-std::wstring wideFromUtf8(std::string_view utf8);
-#endif
-
-// The command-line arguments as UTF-8 text, the program name first.
-std::vector<std::string> utf8Arguments(int argc, ArgumentChar** argv);
-
-// Writes `utf8Line` and a line end to the error output. A Windows console is given the text
-// in its wide form, so that Korean names show right whatever the console's code page.
-void printErrorLine(std::string_view utf8Line);
-
-// True when this process is alone on its console, as a program started from Explorer is:
-// its window closes as soon as it ends. False when run from a prompt, a script or a test,
-// and everywhere but on Windows.
-bool ownsConsoleAlone();
-
-// Shows `utf8Text` in a message box titled `utf8Title`, and waits for the user to close it.
-// Does nothing where there is no such box.
-void showMessageBox(std::string_view utf8Title, std::string_view utf8Text);
-
-// A path from its UTF-8 text.
+// A path from its UTF-8 text, and back.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
+std::string utf8FromPath(const std::filesystem::path& path);
+
+// True for a character that parts the folders of a path: "/", and on Windows "\" too.
+bool isPathSeparator(char c);
 
 // A file as the program names it to the system and to the user: a fault with it reads
 // "cannot read list file: 'family.lst': No such file or directory".
 struct FileName {
   std::filesystem::path native;
   std::string shown;      // the path as the user gave it
-  std::string_view role;  // "list file" or "page"
+  std::string_view role;  // "list file", "page", "folder"...
 };
 
-// Reads the whole file into `content`.
+// A FileName of the UTF-8 path `utf8`, shown as given.
+FileName fileNamed(std::string_view utf8, std::string_view role);
+
+// Reads the whole file into `content`, following links; a pipe is read to its end.
 Status readWholeFile(const FileName& file, std::string& content);
 
 // The same into large memory, for a list file of any size: its bytes are written once, into
 // memory the system gives zeroed, on huge pages where it has them.
 Status readWholeFile(const FileName& file, LargeVector<char>& content);
+
+// Reads the whole of a regular file into `content`. A link in its place is not followed,
+// and the file is opened so that a pipe or device put there cannot block the reading thread:
+// both are faults.
+Status readRegularFile(const FileName& file, std::string& content);
+
+struct FileStamp {
+  bool regular = false;  // a regular file: not a folder, a link, a device...
+  bool folder = false;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+};
+
+// The kind, size and time of change of a file; a link in its place is not followed.
+Status statFile(const FileName& file, FileStamp& stamp);
+
+// The same of what a path leads to, links followed.
+Status statTarget(const FileName& file, FileStamp& stamp);
+
+// The names of the entries of a folder ("." and ".." not among them), in no order.
+Status listFolder(const FileName& folder, std::vector<std::string>& names);
+
+// The absolute path of `file` with its links resolved; the file must exist.
+Status resolvePath(const FileName& file, std::filesystem::path& real);
 
 // Fails when the existing file may not be written by this process. The file is opened for
 // appending and closed at once, so its content stays as it was; the system's own test
@@ -70,7 +72,7 @@ Status readWholeFile(const FileName& file, LargeVector<char>& content);
 Status checkWritable(const FileName& file);
 
 // Creates a new, empty file in the folder of `beside`, named after it when the name fits,
-// and opens it for writing bytes. Its path goes to `temporary`.
+// and opens it for writing bytes, unbuffered. Its path goes to `temporary`.
 Status createTemporaryFile(const FileName& beside, std::filesystem::path& temporary,
                            std::FILE*& opened);
 
@@ -81,7 +83,7 @@ Status replaceFile(const std::filesystem::path& temporary, const FileName& file)
 // Removes a file this run made, if it is there; nothing to report when that fails.
 void removeTemporaryFile(const std::filesystem::path& temporary);
 
-// Writes all of `text` to `opened`, a file of `file`.
+// Writes all of `text` to `opened`, a file of `file` made by createTemporaryFile.
 Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file);
 
 // Closes `opened`, a file of `file`, which is then complete on its disk as far as the
@@ -96,4 +98,4 @@ void startWriteBack(std::FILE* opened, uint64_t from, uint64_t to);
 
 }  // namespace tovrel
 
-#endif  // TOVREL_DRIVER_FILE_SYSTEM_H_
+#endif  // TOVREL_SYSTEM_FILES_H_

@@ -1,4 +1,4 @@
-#include "driver/temporary_name.h"
+#include "system/temporary_name.h"
 
 #include <gtest/gtest.h>
 

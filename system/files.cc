@@ -1,0 +1,66 @@
+#include "system/files.h"
+
+#include <system_error>
+
+#include "system/files_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace tovrel {
+namespace {
+
+// Whether creating a file failed only because one of that name is there already.
+bool existsAlready(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+}  // namespace
+
+fs::path pathFromUtf8(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8FromPath(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+FileName fileNamed(std::string_view utf8, std::string_view role) {
+  return FileName{pathFromUtf8(utf8), std::string(utf8), role};
+}
+
+Status fileFault(std::string_view verb, const FileName& file, std::string reason) {
+  std::string what(verb);
+  what.append(" ").append(file.role);
+  return fault(what, file.shown, std::move(reason));
+}
+
+Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FILE*& opened) {
+  const std::string pageName = utf8FromPath(beside.native.filename());
+  // A page whose own name is too long would fail only when the finished page is renamed.
+  if (nameLength(pageName, kFileNameUnits) > kMaxNameLength) {
+    return fileFault("cannot create", beside, nameTooLongReason());
+  }
+  std::string reason;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = beside.native;
+    // Cut to 255 bytes, which is never more than 255 UTF-16 units either: under Wine the
+    // names of Windows live in a Linux file system, whose limit is in bytes.
+    temporary.replace_filename(
+        pathFromUtf8(temporaryNameFor(pageName, attempt, NameUnits::kBytes)));
+    const OpenedFile created = createNewFile(temporary);
+    opened = created.file;
+    if (opened != nullptr) return {};
+    reason = created.reason;
+    if (!existsAlready(temporary)) break;  // a left-over temporary file: try the next name
+  }
+  return fileFault("cannot create", beside, reason);
+}
+
+void removeTemporaryFile(const fs::path& temporary) {
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+}
+
+}  // namespace tovrel

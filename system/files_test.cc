@@ -1,0 +1,108 @@
+#include "system/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
+
+#ifdef _WIN32
+#include "system/files_win32.h"
+#else
+#include <sys/stat.h>
+#endif
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testing::Test {
+ protected:
+  FileName name(const std::string& file) { return fileNamed(utf8FromPath(dir_ / file), "file"); }
+
+  TempFolder temp_;
+  const fs::path& dir_ = temp_.path;
+};
+
+TEST_F(FilesTest, BothReadsGiveTheWholeFile) {
+  std::string big(3 << 20, 'x');
+  big[12345] = '\0';
+  for (const std::string& text : {std::string(), std::string("가족\n"), big}) {
+    writeFile(dir_ / "가족.lst", text);
+    std::string whole = "left over", regular = "left over";
+    ASSERT_TRUE(readWholeFile(name("가족.lst"), whole).ok());
+    ASSERT_TRUE(readRegularFile(name("가족.lst"), regular).ok());
+    EXPECT_EQ(whole, text);
+    EXPECT_EQ(regular, text);
+  }
+}
+
+// A fault names what failed, the path as given and a reason of the system's.
+TEST_F(FilesTest, FaultsNameThePathAndTheSystemsReason) {
+  std::string content;
+  const FileName missing = name("missing.lst");
+  for (const Status& status :
+       {readWholeFile(missing, content), readRegularFile(missing, content)}) {
+    EXPECT_EQ(status.what, "cannot read file");
+    EXPECT_EQ(status.path, missing.shown);
+    EXPECT_FALSE(status.reason.empty());
+  }
+  FileStamp stamp;
+  EXPECT_EQ(statFile(missing, stamp).what, "cannot read file");
+  // A folder opens, and then its reading fails: that is a fault, not an empty file.
+  fs::create_directories(dir_ / "folder.lst");
+  content = "left over";
+  EXPECT_FALSE(readWholeFile(name("folder.lst"), content).ok());
+  EXPECT_FALSE(readRegularFile(name("folder.lst"), content).ok());
+  ASSERT_TRUE(statFile(name("folder.lst"), stamp).ok());
+  EXPECT_TRUE(stamp.folder);
+  EXPECT_FALSE(stamp.regular);
+}
+
+TEST_F(FilesTest, StatTellsSizeAndKind) {
+  writeFile(dir_ / "a.htm", "12345");
+  FileStamp stamp;
+  ASSERT_TRUE(statFile(name("a.htm"), stamp).ok());
+  EXPECT_TRUE(stamp.regular);
+  EXPECT_FALSE(stamp.folder);
+  EXPECT_EQ(stamp.size, 5u);
+}
+
+#ifdef _WIN32
+// A read that fails is a fault with Windows' reason, not a file cut short: here the handle
+// may not read at all.
+TEST_F(FilesTest, AReadThatFailsIsNoShortFile) {
+  writeFile(dir_ / "page.htm", std::string(1 << 16, 'x'));
+  for (const bool regularOnly : {false, true}) {
+    const HANDLE handle = CreateFileW((dir_ / "page.htm").c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    std::string content;
+    const Status read = readHandle(handle, name("page.htm"), content, regularOnly);
+    EXPECT_EQ(read.what, "cannot read file");
+    EXPECT_EQ(read.reason, windowsReason(ERROR_ACCESS_DENIED));
+  }
+}
+#else
+// The server's read takes neither a link nor a pipe, whose reading could block it.
+TEST_F(FilesTest, TheRegularReadRefusesLinksAndPipes) {
+  writeFile(dir_ / "target.htm", "page");
+  fs::create_symlink(dir_ / "target.htm", dir_ / "link.htm");
+  ASSERT_EQ(mkfifo((dir_ / "pipe.htm").c_str(), 0600), 0);
+  std::string content;
+  EXPECT_FALSE(readRegularFile(name("link.htm"), content).ok());
+  EXPECT_EQ(readRegularFile(name("pipe.htm"), content).reason, "not a regular file");
+  ASSERT_TRUE(readWholeFile(name("link.htm"), content).ok());
+  EXPECT_EQ(content, "page");
+  FileStamp stamp;
+  ASSERT_TRUE(statFile(name("link.htm"), stamp).ok());
+  EXPECT_FALSE(stamp.regular);
+}
+#endif
+
+}  // namespace
+}  // namespace tovrel

@@ -1,0 +1,20 @@
+#include "system/sockets.h"
+
+#include "system/windows_text_win32.h"
+
+namespace tovrel {
+
+void setListenOptions(tcp::acceptor& acceptor) {
+  using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  boost::system::error_code unsupported;
+  acceptor.set_option(ExclusiveAddressUse(true), unsupported);
+}
+
+std::string socketReason(const boost::system::error_code& error) {
+  if (error.category() == boost::system::system_category()) {
+    return windowsReason(static_cast<DWORD>(error.value()));
+  }
+  return error.message();
+}
+
+}  // namespace tovrel

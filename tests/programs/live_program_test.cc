@@ -24,6 +24,7 @@
 #include "serve/findings_report.h"
 #include "serve/legend.h"
 #include "serve/live_script.h"
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
@@ -632,6 +633,8 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
 }
 
 TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
+  // UBSan's checks open files of their own, and end the program when they cannot.
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   Process server;
   const unsigned short port = serve(server);
   ASSERT_NE(port, 0) << server.stdoutText();

@@ -1,6 +1,5 @@
 #include "driver/display_network.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -11,6 +10,7 @@
 #include "listfile/model.h"
 #include "page/page_stream.h"
 #include "system/files.h"
+#include "system/process.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +84,7 @@ Status writePageOnce(const FileName& page, std::string_view listText, std::strin
     if (!faultsFound) writePageTail(stream, settings);
     written = closePageFile(out, stream);
   } catch (const std::bad_alloc&) {  // the page file is closed by now
-    written = fault("cannot write page", page.shown, std::generic_category().message(ENOMEM));
+    written = fault("cannot write page", page.shown, outOfMemoryReason());
   } catch (const std::exception& exception) {
     written = fault("cannot write page", page.shown, exception.what());
   }

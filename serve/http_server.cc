@@ -46,12 +46,6 @@ std::string shownTarget(std::string_view text) {
   return shown;
 }
 
-void logLine(Server& server, const std::string& line) {
-  if (!server.logLine) return;
-  std::lock_guard<std::mutex> lock(server.logMutex);
-  server.logLine(printable(line));
-}
-
 // Host names that lead to this machine. Requests naming another one are refused, so that a
 // web site whose name is made to point at 127.0.0.1 cannot read the pages served here.
 bool isLocalHost(std::string_view host) {
@@ -79,7 +73,7 @@ void writeMessage(const ConnectionPtr& connection, std::shared_ptr<Message> mess
   message->set(http::field::server, "tovrel-serve");
   message->keep_alive(connection->keepAlive);
   connection->response = message;
-  connection->stream.expires_after(connection->server.limits.writeTime);
+  connection->stream.expires_after(connection->server.limits().writeTime);
   http::async_write(connection->stream, *message, [connection](error_code error, size_t) {
     connection->response.reset();
     if (error || !connection->keepAlive) return closeConnection(connection);
@@ -101,10 +95,9 @@ Handle nativeHandle(std::intptr_t native) {
 void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false) {
   const unsigned status = static_cast<unsigned>(reply.status);
   if (status >= 400 && !logged) {
-    logLine(connection->server, std::to_string(status) + " " +
-                                    std::string(http::obsolete_reason(reply.status)) + ": " +
-                                    std::string(http::to_string(connection->method)) + " " +
-                                    shownTarget(connection->target));
+    connection->server.log(
+        std::to_string(status) + " " + std::string(http::obsolete_reason(reply.status)) + ": " +
+        std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target));
   }
   auto head = [&](auto& message) {
     message.result(reply.status);
@@ -150,7 +143,7 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
 }
 
 void answer(const ConnectionPtr& connection, Request request) {
-  for (const Route& route : connection->server.routes) {
+  for (const Route& route : connection->server.routes()) {
     const bool matches = route.exact ? request.segments == route.prefix
                                      : segmentsUnder(request.segments, route.prefix).has_value();
     if (matches) {
@@ -167,7 +160,7 @@ void answerFailure(const ConnectionPtr& connection, std::string_view why) {
   const std::string request =
       std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target);
   const Status failure = pathlessFault("500 Internal Server Error: " + request, std::string(why));
-  logLine(connection->server, statusText(failure));
+  connection->server.log(statusText(failure));
   if (connection->answered) return;
   connection->answered = true;
   sendReply(connection, statusReply(http::status::internal_server_error), true);
@@ -175,8 +168,8 @@ void answerFailure(const ConnectionPtr& connection, std::string_view why) {
 
 // Answers a fault of the request head itself, and closes the connection after it.
 void refuse(const ConnectionPtr& connection, http::status status, const std::string& why) {
-  logLine(connection->server, std::to_string(static_cast<unsigned>(status)) + " " +
-                                  std::string(http::obsolete_reason(status)) + ": " + why);
+  connection->server.log(std::to_string(static_cast<unsigned>(status)) + " " +
+                         std::string(http::obsolete_reason(status)) + ": " + why);
   connection->keepAlive = false;
   connection->method = http::verb::get;
   connection->answered = true;
@@ -187,9 +180,9 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   if (error == beast::error::timeout) {
     // A connection left idle is closed quietly; one that sent part of a request is logged.
     if (connection->buffer.size() > 0) {
-      logLine(connection->server,
-              "408 Request Timeout: request head not complete in " +
-                  std::to_string(connection->server.limits.requestTime.count()) + " s");
+      connection->server.log("408 Request Timeout: request head not complete in " +
+                             std::to_string(connection->server.limits().requestTime.count()) +
+                             " s");
     }
     return closeConnection(connection);
   }
@@ -201,7 +194,7 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   if (error == http::error::header_limit) {
     return refuse(
         connection, http::status::request_header_fields_too_large,
-        "request head over " + std::to_string(connection->server.limits.headerBytes) + " bytes");
+        "request head over " + std::to_string(connection->server.limits().headerBytes) + " bytes");
   }
   if (error)
     return refuse(connection, http::status::bad_request, "malformed request: " + error.message());
@@ -246,46 +239,59 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
 void readRequest(const ConnectionPtr& connection) {
   connection->parser.emplace();
   connection->parser->header_limit(
-      static_cast<std::uint32_t>(connection->server.limits.headerBytes));
-  connection->stream.expires_after(connection->server.limits.requestTime);
+      static_cast<std::uint32_t>(connection->server.limits().headerBytes));
+  connection->stream.expires_after(connection->server.limits().requestTime);
   http::async_read_header(
       connection->stream, connection->buffer, *connection->parser,
       [connection](error_code error, size_t) { onRequestHead(connection, error); });
 }
 
-void acceptNext(Server& server, size_t which) {
-  tcp::acceptor& acceptor = server.acceptors[which];
+}  // namespace
+
+Server::Server(std::vector<Route> routes, std::function<void(std::string_view)> logLine,
+               ServerLimits limits)
+    : routes_(std::move(routes)), limits_(limits), logLine_(std::move(logLine)) {}
+
+void Server::log(std::string_view line) {
+  if (!logLine_) return;
+  std::lock_guard<std::mutex> lock(logMutex_);
+  logLine_(printable(line));
+}
+
+std::vector<tcp::endpoint> Server::endpoints() const {
+  std::vector<tcp::endpoint> endpoints;
+  for (const tcp::acceptor& acceptor : acceptors_) endpoints.push_back(acceptor.local_endpoint());
+  return endpoints;
+}
+
+void Server::acceptNext(tcp::acceptor& acceptor) {
   // The loop the next connection goes to: the first, then each of the others in turn.
-  asio::io_context& loop =
-      server.nextLoop == 0 ? server.io : *server.moreLoops[server.nextLoop - 1];
-  server.nextLoop = (server.nextLoop + 1) % (server.moreLoops.size() + 1);
-  acceptor.async_accept(loop, [&server, which](error_code error, tcp::socket socket) {
+  asio::io_context& loop = nextLoop_ == 0 ? io_ : *moreLoops_[nextLoop_ - 1];
+  nextLoop_ = (nextLoop_ + 1) % (moreLoops_.size() + 1);
+  acceptor.async_accept(loop, [this, &acceptor](error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
       // Out of descriptors, say: told once, and tried again soon after rather than in a spin,
       // so that the first one set free takes the next connection.
-      if (!server.acceptFailing) {
-        logLine(server,
-                "cannot accept connections: " + error.message() + " (trying again until it can)");
+      if (!acceptFailing_) {
+        log(statusText(pathlessFault("cannot accept connections", socketReason(error))) +
+            " (trying again until it can)");
       }
-      server.acceptFailing = true;
-      asio::steady_timer& retry = *server.acceptRetries[which];
-      retry.expires_after(std::chrono::milliseconds(10));
-      retry.async_wait([&server, which](error_code) { acceptNext(server, which); });
+      acceptFailing_ = true;
+      auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(10));
+      timer->async_wait([this, &acceptor, timer](error_code) { acceptNext(acceptor); });
       return;
     }
-    if (server.acceptFailing) logLine(server, "accepting connections again");
-    server.acceptFailing = false;
+    if (acceptFailing_) log("accepting connections again");
+    acceptFailing_ = false;
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    auto connection = std::make_shared<Connection>(std::move(socket), server);
+    auto connection = std::make_shared<Connection>(std::move(socket), *this);
     // From here on the connection is worked on by its own loop's thread only.
     asio::post(connection->stream.get_executor(), [connection] { readRequest(connection); });
-    acceptNext(server, which);
+    acceptNext(acceptor);
   });
 }
-
-}  // namespace
 
 Reply statusReply(http::status status) {
   Reply reply;
@@ -338,7 +344,7 @@ std::string endpointText(const tcp::endpoint& endpoint) {
 }
 
 Status listenOn(Server& server, const tcp::endpoint& endpoint) {
-  tcp::acceptor acceptor(server.io);
+  tcp::acceptor acceptor(server.io_);
   error_code error;
   acceptor.open(endpoint.protocol(), error);
   if (!error) setListenOptions(acceptor);
@@ -346,7 +352,7 @@ Status listenOn(Server& server, const tcp::endpoint& endpoint) {
   if (!error) acceptor.bind(endpoint, error);
   if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (!error) {
-    server.acceptors.push_back(std::move(acceptor));
+    server.acceptors_.push_back(std::move(acceptor));
     return {};
   }
   const std::string what = "cannot listen on " + endpointText(endpoint);
@@ -365,26 +371,23 @@ void runServer(Server& server, unsigned threads) {
         loop.run();
         return;
       } catch (const std::exception& error) {
-        logLine(server, std::string("500 Internal Server Error: ") + error.what());
+        server.log(std::string("500 Internal Server Error: ") + error.what());
       }
     }
   };
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
   for (unsigned i = 1; i < threads; ++i) {
-    server.moreLoops.push_back(std::make_unique<asio::io_context>(1));
-    keepRunning.push_back(asio::make_work_guard(*server.moreLoops.back()));
+    server.moreLoops_.push_back(std::make_unique<asio::io_context>(1));
+    keepRunning.push_back(asio::make_work_guard(*server.moreLoops_.back()));
   }
-  for (size_t which = 0; which < server.acceptors.size(); ++which) {
-    server.acceptRetries.push_back(std::make_unique<asio::steady_timer>(server.io));
-    acceptNext(server, which);
-  }
+  for (tcp::acceptor& acceptor : server.acceptors_) server.acceptNext(acceptor);
   std::vector<std::thread> others;
-  for (auto& loop : server.moreLoops) others.emplace_back([&run, &loop] { run(*loop); });
-  run(server.io);
-  for (auto& loop : server.moreLoops) loop->stop();
+  for (auto& loop : server.moreLoops_) others.emplace_back([&run, &loop] { run(*loop); });
+  run(server.io_);
+  for (auto& loop : server.moreLoops_) loop->stop();
   for (std::thread& thread : others) thread.join();
 }
 
-void stopServer(Server& server) { server.io.stop(); }
+void stopServer(Server& server) { server.io().stop(); }
 
 }  // namespace tovrel

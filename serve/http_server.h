@@ -69,23 +69,44 @@ struct ServerLimits {
   std::chrono::seconds writeTime{60};    // for a response to be taken by the client
 };
 
-struct Server {
-  // Each thread runs a loop of its own, with the connections handed to it in turn, so that
-  // no connection's work crosses threads. `io` runs on the thread that calls runServer and
-  // also holds the listening sockets. The other loops outlive it: an accept still pending on
-  // `io` when it ends holds a socket of one of them.
-  std::vector<std::unique_ptr<asio::io_context>> moreLoops;
-  asio::io_context io{1};
-  size_t nextLoop = 0;
-  std::vector<Route> routes;  // the first that matches answers
-  ServerLimits limits;
-  std::vector<tcp::acceptor> acceptors;
-  std::function<void(std::string_view)> logLine;  // one line per failed request
-  std::mutex logMutex;
-  // On io's thread: for an acceptor that cannot take a connection now, a wait before it
-  // tries again; told once until a connection is accepted.
-  std::vector<std::unique_ptr<asio::steady_timer>> acceptRetries;
-  bool acceptFailing = false;
+// The server: its routes (the first that matches answers), its limits, where it listens and
+// its loops. Each thread runs a loop of its own, with the connections handed to it in turn,
+// so that no connection's work crosses threads.
+class Server {
+ public:
+  // `logLine` gets one line per failed request, from any thread but one at a time.
+  Server(std::vector<Route> routes, std::function<void(std::string_view)> logLine,
+         ServerLimits limits = {});
+
+  const std::vector<Route>& routes() const { return routes_; }
+  const ServerLimits& limits() const { return limits_; }
+
+  // Writes `line`, through printable(), to the log.
+  void log(std::string_view line);
+
+  // Where it listens, in the order listenOn was called.
+  std::vector<tcp::endpoint> endpoints() const;
+
+  // The loop of the thread that calls runServer, which also holds the listening sockets.
+  asio::io_context& io() { return io_; }
+
+ private:
+  friend Status listenOn(Server& server, const tcp::endpoint& endpoint);
+  friend void runServer(Server& server, unsigned threads);
+
+  void acceptNext(tcp::acceptor& acceptor);
+
+  // The other loops outlive io_: an accept still pending on it when it ends holds a socket
+  // of one of them.
+  std::vector<std::unique_ptr<asio::io_context>> moreLoops_;
+  asio::io_context io_{1};
+  size_t nextLoop_ = 0;  // of io_'s thread, which accepts every connection
+  const std::vector<Route> routes_;
+  const ServerLimits limits_;
+  std::vector<tcp::acceptor> acceptors_;
+  std::mutex logMutex_;
+  const std::function<void(std::string_view)> logLine_;
+  bool acceptFailing_ = false;  // on io_'s thread: told once until a connection is accepted
 };
 
 // Listens on `endpoint` (port 0: one that is free). A port in use is a fault of the kind

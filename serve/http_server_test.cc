@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -24,17 +25,18 @@ class HttpServerTest : public testing::Test {
     fine.handler = [](const Request&, Responder responder) {
       respond(responder, statusReply(http::status::ok));
     };
-    server_.routes = {broken, fine};
-    server_.logLine = [this](std::string_view line) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      log_.emplace_back(line);
-    };
-    ASSERT_TRUE(listenOn(server_, {asio::ip::make_address("127.0.0.1"), 0}).ok());
-    port_ = server_.acceptors.front().local_endpoint().port();
-    thread_ = std::thread([this] { runServer(server_, 2); });
+    server_ =
+        std::make_unique<Server>(std::vector<Route>{broken, fine}, [this](std::string_view line) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          log_.emplace_back(line);
+        });
+    ASSERT_TRUE(listenOn(*server_, {asio::ip::make_address("127.0.0.1"), 0}).ok());
+    port_ = server_->endpoints().front().port();
+    thread_ = std::thread([this] { runServer(*server_, 2); });
   }
   void TearDown() override {
-    stopServer(server_);
+    if (!thread_.joinable()) return;
+    stopServer(*server_);
     thread_.join();
   }
 
@@ -58,7 +60,7 @@ class HttpServerTest : public testing::Test {
     return log_;
   }
 
-  Server server_;
+  std::unique_ptr<Server> server_;
   unsigned short port_ = 0;
   std::thread thread_;
   std::mutex mutex_;

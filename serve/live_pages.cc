@@ -55,20 +55,8 @@ std::uint64_t sinceOf(std::string_view target) {
   return since;
 }
 
-// Answers the waiters whose time is up; with `all`, every one.
-void releaseWaiters(LivePage& page, Clock::time_point now, bool all) {
-  std::vector<LiveWaiter> due;
-  std::shared_ptr<const std::string> same;
-  {
-    std::lock_guard<std::mutex> lock(page.mutex);
-    auto late =
-        std::stable_partition(page.waiters.begin(), page.waiters.end(),
-                              [&](const LiveWaiter& w) { return !all && w.deadline > now; });
-    std::move(late, page.waiters.end(), std::back_inserter(due));
-    page.waiters.erase(late, page.waiters.end());
-    if (!due.empty()) same = sameEvent(page.version);
-  }
-  for (LiveWaiter& waiter : due) respond(waiter.responder, eventReply(same));
+void answer(LiveFeed::Answers answers) {
+  for (LiveWaiter& waiter : answers.waiters) respond(waiter.responder, eventReply(answers.event));
 }
 
 // Prints the findings of a save when they are not those printed last: a list file without
@@ -76,12 +64,12 @@ void releaseWaiters(LivePage& page, Clock::time_point now, bool all) {
 void printFindings(const LivePages& live, LivePage& page,
                    const std::vector<PlacedFinding>& findings) {
   std::vector<std::string> lines = consoleLines(page.listPath, findings);
-  const bool quiet = page.printed.empty() && findings.empty();
-  if (lines == page.printed) return;
+  const bool quiet = page.watch.printed.empty() && findings.empty();
+  if (lines == page.watch.printed) return;
   if (live.logLine && !quiet) {
     for (const std::string& line : lines) live.logLine(line);
   }
-  page.printed = std::move(lines);
+  page.watch.printed = std::move(lines);
 }
 
 // The list file's name, from which the page names what it saves ("family.lst": family.png).
@@ -148,21 +136,31 @@ void look(LivePages& live, LivePage& page, Clock::time_point now) {
 
 void lookForNewListFiles(LivePages& live);
 
+// True while the watcher has more to do soon: a change to be read, or a file that a save
+// could change without changing its stamp.
+bool isBusy(const LivePage& page) {
+  const LiveWatch& watch = page.watch;
+  return watch.pending || mayChangeUnseen(watch.readStamp, watch.readAt);
+}
+
 void watch(LivePages& live) {
-  std::unique_lock<std::mutex> lock(live.stopMutex);
   Clock::time_point rescanned = Clock::now();
-  while (!live.stopSignal.wait_for(lock, live.timing.poll, [&] { return live.stopping; })) {
-    lock.unlock();
+  bool busy = true;
+  for (;;) {
+    // Woken by the system's notice of a change in a folder, or by the stop.
+    waitForFolders(*live.events, busy ? live.timing.poll : live.timing.idle);
+    if (live.stop.waitFor(std::chrono::milliseconds(0))) return;
     const Clock::time_point now = Clock::now();
     if (now - rescanned >= live.timing.rescan) {
       lookForNewListFiles(live);
       rescanned = now;
     }
-    for (const std::unique_ptr<LivePage>& page : live.pages) {
+    busy = false;
+    for (LivePage* page : live.pages.now()) {
       look(live, *page, now);
-      releaseWaiters(*page, now, false);
+      answer(page->feed.takeDue(now, false));
+      busy = busy || isBusy(*page);
     }
-    lock.lock();
   }
 }
 
@@ -177,8 +175,9 @@ std::unique_ptr<LivePage> newLivePage(const LivePages& live, const std::string& 
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";
   page->name = base + ".htm";
-  for (int n = 2; std::any_of(live.pages.begin(), live.pages.end(),
-                              [&](const auto& other) { return other->name == page->name; });
+  const std::vector<LivePage*> pages = live.pages.now();
+  for (int n = 2; std::any_of(pages.begin(), pages.end(),
+                              [&](const LivePage* other) { return other->name == page->name; });
        ++n) {
     page->name = base + "-" + std::to_string(n) + ".htm";
   }
@@ -196,15 +195,15 @@ void startWatching(LivePages& live, LivePage& page) {
 void lookForNewListFiles(LivePages& live) {
   for (const std::string& folder : live.folders) {
     for (const std::string& list : listFilesIn(folder)) {
-      if (std::any_of(live.pages.begin(), live.pages.end(),
-                      [&](const auto& page) { return page->listPath == list; })) {
+      const std::vector<LivePage*> pages = live.pages.now();
+      if (std::any_of(pages.begin(), pages.end(),
+                      [&](const LivePage* page) { return page->listPath == list; })) {
         continue;
       }
       std::unique_ptr<LivePage> page = newLivePage(live, list);
       startWatching(live, *page);
       if (live.announce) live.announce(*page);
-      std::lock_guard<std::mutex> lock(live.pagesMutex);
-      live.pages.push_back(std::move(page));
+      live.pages.add(std::move(page));
     }
   }
 }
@@ -212,16 +211,108 @@ void lookForNewListFiles(LivePages& live) {
 }  // namespace
 
 void addLivePage(LivePages& live, const std::string& listPath) {
-  std::unique_ptr<LivePage> page = newLivePage(live, listPath);
-  std::lock_guard<std::mutex> lock(live.pagesMutex);
-  live.pages.push_back(std::move(page));
+  live.pages.add(newLivePage(live, listPath));
 }
 
-std::vector<LivePage*> livePagesNow(LivePages& live) {
-  std::lock_guard<std::mutex> lock(live.pagesMutex);
+void LivePageList::add(std::unique_ptr<LivePage> page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pages_.push_back(std::move(page));
+}
+
+std::vector<LivePage*> LivePageList::now() const {
+  std::lock_guard<std::mutex> lock(mutex_);
   std::vector<LivePage*> pages;
-  for (const std::unique_ptr<LivePage>& page : live.pages) pages.push_back(page.get());
+  for (const std::unique_ptr<LivePage>& page : pages_) pages.push_back(page.get());
   return pages;
+}
+
+std::shared_ptr<const std::string> LiveFeed::page() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return page_;
+}
+
+std::uint64_t LiveFeed::version() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return version_;
+}
+
+std::shared_ptr<const std::string> LiveFeed::eventAfter(std::uint64_t since,
+                                                        Clock::time_point deadline,
+                                                        Responder& responder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (since != version_) return event_;
+  waiters_.push_back({since, deadline, std::move(responder)});
+  return nullptr;
+}
+
+LiveFeed::Answers LiveFeed::publish(bool drawn, std::string_view kind, const std::string& body,
+                                    const std::function<std::string(std::uint64_t)>& pageFor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (event_ && drawn_ == drawn &&
+      std::string_view(*event_).substr(event_->find('\n') + 1) == body) {
+    return {};
+  }
+  ++version_;
+  Answers answers;
+  answers.lostGraph = drawn_ && !drawn;
+  drawn_ = drawn;
+  page_ = std::make_shared<const std::string>(pageFor(version_));
+  event_ = std::make_shared<const std::string>(std::to_string(version_).append(kind).append(body));
+  answers.event = event_;
+  answers.waiters.swap(waiters_);
+  return answers;
+}
+
+LiveFeed::Answers LiveFeed::takeDue(Clock::time_point now, bool all) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto late = std::stable_partition(waiters_.begin(), waiters_.end(),
+                                    [&](const LiveWaiter& w) { return !all && w.deadline > now; });
+  Answers due;
+  std::move(late, waiters_.end(), std::back_inserter(due.waiters));
+  waiters_.erase(late, waiters_.end());
+  if (!due.waiters.empty()) due.event = sameEvent(version_);
+  return due;
+}
+
+LiveFeed::Answers LiveFeed::makeRoom(size_t most) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Answers oldest;
+  if (waiters_.size() < most) return oldest;
+  const auto end = waiters_.begin() + static_cast<std::ptrdiff_t>(waiters_.size() - most + 1);
+  std::move(waiters_.begin(), end, std::back_inserter(oldest.waiters));
+  waiters_.erase(waiters_.begin(), end);
+  oldest.event = sameEvent(version_);
+  return oldest;
+}
+
+void LiveFeed::drop(const Connection* connection) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(waiters_, [connection](const LiveWaiter& waiter) {
+    return waiter.responder.connection.get() == connection;
+  });
+}
+
+std::shared_ptr<const std::vector<std::string>> LiveFeed::named() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return named_;
+}
+
+void LiveFeed::setNamed(std::vector<std::string> named) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  named_ = std::make_shared<const std::vector<std::string>>(std::move(named));
+}
+
+bool StopSignal::waitFor(std::chrono::milliseconds time) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, time, [this] { return asked_; });
+}
+
+void StopSignal::ask() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    asked_ = true;
+  }
+  changed_.notify_all();
 }
 
 void refreshLivePage(LivePages& live, LivePage& page) {
@@ -236,50 +327,37 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
   }
   if (render.drawn) printFindings(live, page, render.findings);
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
-  std::vector<LiveWaiter> waiters;
-  std::shared_ptr<const std::string> event;
-  bool gone = false;
-  {
-    std::lock_guard<std::mutex> lock(page.mutex);
-    const std::string body =
-        render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
-    const std::string kind = render.drawn ? " graph\n" : " missing\n";
-    // A save that changes nothing in the page (the same text again, a touch) is no change.
-    if (page.event && page.drawn == render.drawn &&
-        std::string_view(*page.event).substr(page.event->find('\n') + 1) == body) {
-      return;
-    }
-    state.version = ++page.version;
-    if (render.drawn) {
-      page.named = std::make_shared<const std::vector<std::string>>(std::move(render.named));
-    }
-    gone = page.drawn && !render.drawn;
-    page.drawn = render.drawn;
-    page.page = std::make_shared<const std::string>(
-        render.drawn ? withLiveScript(render.page, state) : placeholderPage());
-    event = std::make_shared<const std::string>(std::to_string(page.version) + kind + body);
-    page.event = event;
-    waiters.swap(page.waiters);
-  }
-  for (LiveWaiter& waiter : waiters) respond(waiter.responder, eventReply(event));
+  if (render.drawn) page.feed.setNamed(std::move(render.named));
+  const std::string body =
+      render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
+  LiveFeed::Answers answers = page.feed.publish(
+      render.drawn, render.drawn ? " graph\n" : " missing\n", body, [&](std::uint64_t version) {
+        state.version = version;
+        return render.drawn ? withLiveScript(render.page, state) : placeholderPage();
+      });
+  const bool gone = answers.lostGraph;
+  answer(std::move(answers));
   if (gone && live.logLine) live.logLine("tovrel-serve: " + render.notice);
 }
 
 void startLivePages(LivePages& live) {
-  for (const std::unique_ptr<LivePage>& page : live.pages) startWatching(live, *page);
+  std::vector<fs::path> folders;
+  for (const std::string& folder : live.folders) folders.push_back(pathFromUtf8(folder));
+  for (const LivePage* page : live.pages.now()) {
+    if (!page->folder.empty()) folders.push_back(page->folder);
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  live.events = watchFolders(folders);
+  for (LivePage* page : live.pages.now()) startWatching(live, *page);
   live.watcher = std::thread([&live] { watch(live); });
 }
 
 void stopLivePages(LivePages& live) {
-  {
-    std::lock_guard<std::mutex> lock(live.stopMutex);
-    live.stopping = true;
-  }
-  live.stopSignal.notify_all();
+  live.stop.ask();
+  if (live.events) wakeFolderWait(*live.events);
   if (live.watcher.joinable()) live.watcher.join();
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
-    releaseWaiters(*page, Clock::now(), true);
-  }
+  for (LivePage* page : live.pages.now()) answer(page->feed.takeDue(Clock::now(), true));
 }
 
 namespace {
@@ -287,11 +365,7 @@ namespace {
 // Beside a list file only what a page loads, and what its graph names.
 bool mayServeBeside(LivePage& page, std::string_view name, const std::string& relative) {
   if (isPageMaterial(name)) return true;
-  std::shared_ptr<const std::vector<std::string>> named;
-  {
-    std::lock_guard<std::mutex> lock(page.mutex);
-    named = page.named;
-  }
+  const std::shared_ptr<const std::vector<std::string>> named = page.feed.named();
   return named && std::binary_search(named->begin(), named->end(), relative);
 }
 
@@ -300,7 +374,7 @@ void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& req
                            std::span<const std::string> rest, Responder responder) {
   std::string relative;
   for (const std::string& segment : rest) relative += (relative.empty() ? "" : "/") + segment;
-  for (LivePage* page : livePagesNow(live)) {
+  for (LivePage* page : live.pages.now()) {
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
     if (page->folder.empty() || !path || !mayServeBeside(*page, rest.back(), relative)) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
@@ -312,27 +386,13 @@ void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& req
 
 // Holds the request until the next change. A client that leaves takes its waiter with it,
 // and so many are held at most that the oldest is told "same" to make room.
-void hold(LivePages& live, LivePage& page, std::unique_lock<std::mutex>& lock, std::uint64_t since,
-          Responder responder) {
-  const size_t most = std::max<size_t>(1, live.timing.mostHeld / livePagesNow(live).size());
-  std::vector<LiveWaiter> oldest;
-  if (page.waiters.size() >= most) {
-    const auto end =
-        page.waiters.begin() + static_cast<std::ptrdiff_t>(page.waiters.size() - most + 1);
-    std::move(page.waiters.begin(), end, std::back_inserter(oldest));
-    page.waiters.erase(page.waiters.begin(), end);
+void hold(LivePages& live, LiveFeed& feed, std::uint64_t since, Responder responder) {
+  answer(feed.makeRoom(std::max<size_t>(1, live.timing.mostHeld / live.pages.now().size())));
+  const Responder held = responder;
+  if (auto event = feed.eventAfter(since, Clock::now() + live.timing.hold, responder)) {
+    return respond(held, eventReply(std::move(event)));
   }
-  const Connection* held = responder.connection.get();
-  holdOpen(responder, [&page, held] {
-    std::lock_guard<std::mutex> lock(page.mutex);
-    std::erase_if(page.waiters,
-                  [held](const LiveWaiter& w) { return w.responder.connection.get() == held; });
-  });
-  page.waiters.push_back({since, Clock::now() + live.timing.hold, std::move(responder)});
-  const std::shared_ptr<const std::string> same =
-      oldest.empty() ? nullptr : sameEvent(page.version);
-  lock.unlock();
-  for (LiveWaiter& waiter : oldest) respond(waiter.responder, eventReply(same));
+  holdOpen(held, [&feed, connection = held.connection.get()] { feed.drop(connection); });
 }
 
 // Compares in a time that tells nothing of where a guess first differs.
@@ -370,27 +430,16 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     std::string name = rest.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);
-    const std::vector<LivePage*> pages = livePagesNow(live);
+    const std::vector<LivePage*> pages = live.pages.now();
     auto found = std::find_if(pages.begin(), pages.end(),
                               [&](const LivePage* page) { return page->name == name; });
     if (rest.size() != 2 || found == pages.end()) {
       return respondWithFileBeside(live, cache, request, rest.subspan(1), std::move(responder));
     }
     if (live.firstServed) std::call_once(live.served, live.firstServed);
-    LivePage& page = **found;
-    std::unique_lock<std::mutex> lock(page.mutex);
-    if (!events) {
-      Reply reply = textReply(page.page, "text/html; charset=utf-8");
-      lock.unlock();
-      return respond(responder, std::move(reply));
-    }
-    const std::uint64_t since = sinceOf(request.target);
-    if (since != page.version) {
-      Reply reply = eventReply(page.event);
-      lock.unlock();
-      return respond(responder, std::move(reply));
-    }
-    hold(live, page, lock, since, std::move(responder));
+    LiveFeed& feed = (*found)->feed;
+    if (!events) return respond(responder, textReply(feed.page(), "text/html; charset=utf-8"));
+    hold(live, feed, sinceOf(request.target), std::move(responder));
   };
   return route;
 }

@@ -36,11 +36,41 @@ TEST_F(LivePagesTest, NamesComeFromTheListFiles) {
   LivePages live;
   for (const std::string& list : found) addLivePage(live, list);
   addLivePage(live, again);
-  ASSERT_EQ(live.pages.size(), 3u);
-  EXPECT_EQ(live.pages[0]->name, "A.htm");
-  EXPECT_EQ(live.pages[1]->name, "b.htm");
-  EXPECT_EQ(live.pages[2]->name, "b-2.htm");
-  EXPECT_EQ(live.pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
+  const std::vector<LivePage*> pages = live.pages.now();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0]->name, "A.htm");
+  EXPECT_EQ(pages[1]->name, "b.htm");
+  EXPECT_EQ(pages[2]->name, "b-2.htm");
+  EXPECT_EQ(pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
+}
+
+// A request behind the page is answered at once, one at its version waits for the next, and
+// a save that changes nothing in the page makes no version.
+TEST(LiveFeedTest, WaitersGetTheNextVersionOnly) {
+  using Clock = std::chrono::steady_clock;
+  using namespace std::chrono_literals;
+  LiveFeed feed;
+  const auto pageFor = [](std::uint64_t version) { return "page " + std::to_string(version); };
+  EXPECT_EQ(feed.page(), nullptr);
+  const LiveFeed::Answers first = feed.publish(true, " graph\n", "body", pageFor);
+  EXPECT_EQ(*first.event, "1 graph\nbody");
+  EXPECT_EQ(*feed.page(), "page 1");
+  Responder responder;
+  EXPECT_EQ(*feed.eventAfter(0, Clock::now() + 1h, responder), "1 graph\nbody");
+  EXPECT_EQ(feed.eventAfter(1, Clock::now() + 1h, responder), nullptr);
+  EXPECT_TRUE(feed.publish(true, " graph\n", "body", pageFor).waiters.empty());
+  EXPECT_EQ(feed.version(), 1u);
+  const LiveFeed::Answers gone = feed.publish(false, " missing\n", "gone", pageFor);
+  EXPECT_EQ(*gone.event, "2 missing\ngone");
+  EXPECT_EQ(gone.waiters.size(), 1u);
+  EXPECT_TRUE(gone.lostGraph);
+
+  EXPECT_EQ(feed.eventAfter(2, Clock::now() - 1s, responder), nullptr);
+  EXPECT_EQ(feed.eventAfter(2, Clock::now() + 1h, responder), nullptr);
+  const LiveFeed::Answers due = feed.takeDue(Clock::now(), false);
+  EXPECT_EQ(due.waiters.size(), 1u);
+  EXPECT_EQ(*due.event, "2 same\n");
+  EXPECT_EQ(feed.takeDue(Clock::now(), true).waiters.size(), 1u);
 }
 
 // Resident memory is read from /proc, which only Linux has.
@@ -74,7 +104,7 @@ TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
   live.settings = {Edition::kSecond, "http://localhost:8213"};
   const std::string path = write("family.lst", text(1));
   addLivePage(live, path);
-  LivePage& page = *live.pages.front();
+  LivePage& page = *live.pages.now().front();
   auto save = [&](int n) {
     if (n % 50 == 0) {
       fs::remove(path);
@@ -87,7 +117,7 @@ TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
   const size_t warm = residentBytes();
   for (int n = 101; n <= 1100; ++n) save(n);
   const size_t after = residentBytes();
-  EXPECT_EQ(page.version, 1100u);
+  EXPECT_EQ(page.feed.version(), 1100u);
   RecordProperty("resident_bytes_warm", std::to_string(warm));
   RecordProperty("resident_bytes_after", std::to_string(after));
   EXPECT_LT(after, warm + (8u << 20)) << "from " << warm << " to " << after << " bytes";

@@ -222,17 +222,16 @@ std::string printedHost(const Listening& listening) {
 
 // "http://127.0.0.1:8213", where the server is to be opened.
 std::string originOf(const Server& server, const Listening& listening) {
-  const tcp::endpoint first = server.acceptors.front().local_endpoint();
-  return "http://" + printedHost(listening) + ":" + std::to_string(first.port());
+  return "http://" + printedHost(listening) + ":" +
+         std::to_string(server.endpoints().front().port());
 }
 
 void printBanner(const Server& server, const Listening& listening,
                  const std::filesystem::path& assets, const std::vector<PublishedFolder>& folders,
                  const LivePages& live) {
   std::vector<std::string> on;
-  for (const tcp::acceptor& acceptor : server.acceptors) {
-    on.push_back(endpointText(acceptor.local_endpoint()));
-  }
+  const std::vector<tcp::endpoint> endpoints = server.endpoints();
+  for (const tcp::endpoint& endpoint : endpoints) on.push_back(endpointText(endpoint));
   const std::string origin = originOf(server, listening);
   std::string line = "tovrel-serve: serving " + origin + "/ on " + on.front();
   for (size_t i = 1; i < on.size(); ++i) line += " and " + on[i];
@@ -246,7 +245,7 @@ void printBanner(const Server& server, const Listening& listening,
                 "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
     }
   }
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
     printLine(stdout,
               "  live page of " + page->listPath + readAs + ": " + origin + livePath(live, *page));
@@ -267,7 +266,7 @@ void printBanner(const Server& server, const Listening& listening,
 // be read.
 int checkListFiles(const LivePages& live) {
   int status = 0;
-  for (const std::unique_ptr<LivePage>& page : live.pages) {
+  for (const LivePage* page : live.pages.now()) {
     const LiveRender render = renderListFile(page->listPath, live.settings);
     if (!render.drawn) {
       printLine(stderr, "tovrel-serve: " + render.notice);
@@ -333,7 +332,7 @@ Status listen(Server& server, Listening& listening, const Options& options) {
     if (!listened.ok() && listening.ipv6Optional && endpoint.address().is_v6() && !inUse) {
       continue;  // no ::1 on this machine
     }
-    if (inUse && !options.listen && !options.listFiles.empty() && server.acceptors.empty()) {
+    if (inUse && !options.listen && !options.listFiles.empty() && server.endpoints().empty()) {
       listening = Listening{{{asio::ip::make_address("127.0.0.1"), 0}}, false, "127.0.0.1"};
       if (Status elsewhere = listenOn(server, listening.endpoints.front()); !elsewhere.ok()) {
         return elsewhere;
@@ -343,7 +342,7 @@ Status listen(Server& server, Listening& listening, const Options& options) {
       return {};
     }
     if (!listened.ok()) return listened;
-    port = server.acceptors.back().local_endpoint().port();
+    port = server.endpoints().back().port();
   }
   return {};
 }
@@ -365,7 +364,8 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   if (options.findingsQuiet) live.timing.findingsQuiet = *options.findingsQuiet;
   for (const std::string& list : options.listFiles) addLivePage(live, list);
   if (options.check) {
-    if (live.pages.empty()) return fault("--check needs a list file or a folder of list files");
+    if (live.pages.now().empty())
+      return fault("--check needs a list file or a folder of list files");
     exitStatus = checkListFiles(live);
     return {};
   }
@@ -391,13 +391,13 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
 
   prepareProcess();
   FileCache cache;
-  Server server;
-  server.routes = servedRoutes(assets, folders, cache);
-  server.routes.push_back(liveRoute(live, cache));
-  server.logLine = [](std::string_view line) { printLine(stdout, line); };
+  std::vector<Route> routes = servedRoutes(assets, folders, cache);
+  routes.push_back(liveRoute(live, cache));
+  Server server(std::move(routes), [](std::string_view line) { printLine(stdout, line); });
   if (Status listened = listen(server, listening, options); !listened.ok()) return listened;
   // Before the first line, which tells a waiting script that a stop request will be heard.
-  std::shared_ptr<void> stopWatch = watchStopRequests(server.io, [&server] { stopServer(server); });
+  std::shared_ptr<void> stopWatch =
+      watchStopRequests(server.io(), [&server] { stopServer(server); });
   HeldLines held;
   live.logLine = [&held](std::string_view line) { held.print(line); };
   live.folders = options.folders;
@@ -409,10 +409,10 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   printBanner(server, listening, assets, folders, live);
   held.release();
   BrowserOpened opened;
-  if (options.browser && !live.pages.empty()) {
+  if (options.browser && !live.pages.now().empty()) {
     opened = openInBrowser("http://" + printedHost(listening) + ":" +
-                           std::to_string(server.acceptors.front().local_endpoint().port()) +
-                           livePath(live, *live.pages.front()));
+                           std::to_string(server.endpoints().front().port()) +
+                           livePath(live, *live.pages.now().front()));
     // The address is in the banner; it is not printed again where a log would keep it.
     if (!opened.started) printLine(stdout, "tovrel-serve: cannot open the browser");
     live.firstServed = [&opened] { removeForwarder(opened.forwarder); };

@@ -112,33 +112,25 @@ Status readRegularFile(const FileName& file, std::string& content) {
 
 namespace {
 
-void fillStamp(const struct stat& info, FileStamp& stamp) {
+// The stamp of `file` by `call`: lstat, or stat, which follows links.
+Status stampBy(int (*call)(const char*, struct stat*), const FileName& file, FileStamp& stamp) {
+  struct stat info;
+  if (call(file.native.c_str(), &info) != 0) {
+    return fileFault("cannot read", file, reasonFor(errno, ENOENT));
+  }
   stamp.regular = S_ISREG(info.st_mode);
   stamp.folder = S_ISDIR(info.st_mode);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.modified =
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return {};
 }
 
 }  // namespace
 
-Status statFile(const FileName& file, FileStamp& stamp) {
-  struct stat info;
-  if (lstat(file.native.c_str(), &info) != 0) {
-    return fileFault("cannot read", file, reasonFor(errno, ENOENT));
-  }
-  fillStamp(info, stamp);
-  return {};
-}
+Status statFile(const FileName& file, FileStamp& stamp) { return stampBy(lstat, file, stamp); }
 
-Status statTarget(const FileName& file, FileStamp& stamp) {
-  struct stat info;
-  if (stat(file.native.c_str(), &info) != 0) {
-    return fileFault("cannot read", file, reasonFor(errno, ENOENT));
-  }
-  fillStamp(info, stamp);
-  return {};
-}
+Status statTarget(const FileName& file, FileStamp& stamp) { return stampBy(stat, file, stamp); }
 
 Status listFolder(const FileName& folder, std::vector<std::string>& names) {
   DIR* entries = opendir(folder.native.c_str());

@@ -15,6 +15,9 @@ std::filesystem::path programPath();
 // default on Linux), and no SIGPIPE when a reader of its output has gone.
 void prepareProcess();
 
+// The system's words for having no more memory to give.
+std::string outOfMemoryReason();
+
 }  // namespace tovrel
 
 #endif  // TOVREL_SYSTEM_PROCESS_H_

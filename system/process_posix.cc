@@ -21,4 +21,6 @@ void prepareProcess() {
   }
 }
 
+std::string outOfMemoryReason() { return std::generic_category().message(ENOMEM); }
+
 }  // namespace tovrel

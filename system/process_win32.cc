@@ -19,4 +19,6 @@ std::filesystem::path programPath() {
 
 void prepareProcess() {}
 
+std::string outOfMemoryReason() { return windowsReason(ERROR_NOT_ENOUGH_MEMORY); }
+
 }  // namespace tovrel

@@ -64,20 +64,9 @@ bool isLink(int folder, const std::string& name, std::string& target) {
 
 }  // namespace
 
-TreeFile::TreeFile(TreeFile&& other) noexcept
-    : native(std::exchange(other.native, -1)), version(other.version) {}
-
-TreeFile& TreeFile::operator=(TreeFile&& other) noexcept {
-  std::swap(native, other.native);
-  version = other.version;
-  return *this;
-}
-
 TreeFile::~TreeFile() {
   if (native >= 0) close(static_cast<int>(native));
 }
-
-std::intptr_t TreeFile::release() { return std::exchange(native, -1); }
 
 std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::string> names) {
   std::vector<std::string> left(names.begin(), names.end());

@@ -50,20 +50,9 @@ bool liesInside(const std::wstring& file, const std::wstring& folder) {
 
 }  // namespace
 
-TreeFile::TreeFile(TreeFile&& other) noexcept
-    : native(std::exchange(other.native, -1)), version(other.version) {}
-
-TreeFile& TreeFile::operator=(TreeFile&& other) noexcept {
-  std::swap(native, other.native);
-  version = other.version;
-  return *this;
-}
-
 TreeFile::~TreeFile() {
   if (native != -1) CloseHandle(reinterpret_cast<HANDLE>(native));
 }
-
-std::intptr_t TreeFile::release() { return std::exchange(native, -1); }
 
 std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::string> names) {
   if (names.empty()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "listfile/model.h"
 #include "serve/findings_report.h"
 #include "serve/live_script.h"
+#include "serve/named_files.h"
 #include "system/files.h"
 
 namespace tovrel {
@@ -53,7 +54,10 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
   render.textHash = hashOf(text);
   GraphModel model;
   render.page = makePage(text, listPath, settings, &render.findings, &model);
-  if (render.findings.empty()) render.legend = legendJson(model);
+  if (render.findings.empty()) {
+    render.legend = legendJson(model);
+    render.named = filesNamedBy(model);
+  }
   const size_t head = headSize(settings), tail = tailSize(settings);
   render.section = render.page.substr(head, render.page.size() - head - tail);
   return render;

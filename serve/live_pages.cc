@@ -13,6 +13,7 @@
 #include "serve/arguments.h"
 #include "serve/content_type.h"
 #include "serve/findings_report.h"
+#include "serve/index_page.h"
 #include "serve/json_string.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
@@ -422,14 +423,28 @@ std::string newLiveToken() {
   return token;
 }
 
+namespace {
+
+// /live/<token>: a link to every live page, those added while serving too.
+Reply listReply(LivePages& live) {
+  std::vector<std::string> names;
+  for (const LivePage* page : live.pages.now()) names.push_back(page->name);
+  return textReply(
+      std::make_shared<const std::string>(livePagesIndex("/live/" + live.token + "/", names)),
+      "text/html; charset=utf-8");
+}
+
+}  // namespace
+
 Route liveRoute(LivePages& live, FileCache& cache) {
   Route route;
   route.prefix = {"live"};
   route.handler = [&live, &cache](const Request& request, Responder responder) {
     const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
-    if (rest.size() < 2 || !isToken(rest[0], live.token)) {
+    if (rest.empty() || !isToken(rest[0], live.token)) {
       return respond(responder, statusReply(http::status::not_found));
     }
+    if (rest.size() == 1) return respond(responder, listReply(live));
     std::string name = rest.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);

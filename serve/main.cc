@@ -250,6 +250,9 @@ void printBanner(const Server& server, const Listening& listening,
     printLine(stdout,
               "  live page of " + page->listPath + readAs + ": " + origin + livePath(live, *page));
   }
+  if (!live.pages.now().empty()) {
+    printLine(stdout, "  every live page: " + origin + "/live/" + live.token);
+  }
   printLine(stdout, "  every page served: " + origin + "/");
   if (origin != TOVREL_ASSET_BASE) {
     printLine(stdout,

@@ -346,6 +346,10 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
   ASSERT_TRUE(address.starts_with(origin + "/live/")) << server.stdoutText();
   const std::string page = address.substr(origin.size());
   EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos);
+  // In the live pages' own list, under their secret address, and not on the public one.
+  EXPECT_NE(get(port, page.substr(0, page.rfind('/'))).find("<a href=\"" + page + "\">"),
+            std::string::npos);
+  EXPECT_EQ(get(port, "/").find("added.htm"), std::string::npos);
 
   fs::remove(added);
   std::uint64_t since = 1;
@@ -482,13 +486,15 @@ TEST_F(LiveProgramTest, LiveAddressesNeedTheSecretOfTheRun) {
   fs::create_directories(dir_ / "pictures");
   writeFile(dir_ / "pictures" / "seoul.jpg", "\xFF\xD8 not really a picture");
   EXPECT_EQ(statusOf(port, "/live/" + token + "/family.htm"), 200u);
+  // The live pages' own list is behind the secret too.
+  EXPECT_NE(get(port, "/live/" + token).find("/live/" + token + "/family.htm"), std::string::npos);
   std::string upper = token;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (const std::string& target :
        {std::string("/live/family.htm"), std::string("/live/family.htm.events?since=0"),
         std::string("/live/pictures/seoul.jpg"), "/live/" + other + "/family.htm",
         "/live/" + upper + "/family.htm", "/live/" + token.substr(1) + "/family.htm",
-        "/live/" + token + "0/family.htm", "/live/" + token, "/live/" + token + "/",
+        "/live/" + token + "0/family.htm", "/live/" + token + "/", "/live/" + other,
         "/live/x/" + token + "/family.htm", "/" + token + "/family.htm"}) {
     EXPECT_EQ(statusOf(port, target), 404u) << target;
   }

@@ -132,17 +132,30 @@ void look(LivePages& live, LivePage& page, Clock::time_point now) {
 
 void lookForNewListFiles(LivePages& live);
 
+// True while the watcher has more to do soon: a change to be read, or a file that a save
+// could change without changing its stamp.
+bool isBusy(const LivePage& page) {
+  const LiveWatch& watch = page.watch;
+  return watch.pending || mayChangeUnseen(watch.readStamp, watch.readAt);
+}
+
 void watch(LivePages& live) {
   Clock::time_point rescanned = Clock::now();
-  while (!live.stop.waitFor(live.timing.poll)) {
+  bool busy = true;
+  for (;;) {
+    // Woken by the system's notice of a change in a folder, or by the stop.
+    waitForFolders(*live.events, busy ? live.timing.poll : live.timing.idle);
+    if (live.stop.waitFor(std::chrono::milliseconds(0))) return;
     const Clock::time_point now = Clock::now();
     if (now - rescanned >= live.timing.rescan) {
       lookForNewListFiles(live);
       rescanned = now;
     }
+    busy = false;
     for (LivePage* page : live.pages.now()) {
       look(live, *page, now);
       answer(page->feed.takeDue(now, false));
+      busy = busy || isBusy(*page);
     }
   }
 }
@@ -295,12 +308,21 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
 }
 
 void startLivePages(LivePages& live) {
+  std::vector<fs::path> folders;
+  for (const std::string& folder : live.folders) folders.push_back(pathFromUtf8(folder));
+  for (const LivePage* page : live.pages.now()) {
+    if (!page->folder.empty()) folders.push_back(page->folder);
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  live.events = watchFolders(folders);
   for (LivePage* page : live.pages.now()) startWatching(live, *page);
   live.watcher = std::thread([&live] { watch(live); });
 }
 
 void stopLivePages(LivePages& live) {
   live.stop.ask();
+  if (live.events) wakeFolderWait(*live.events);
   if (live.watcher.joinable()) live.watcher.join();
   for (LivePage* page : live.pages.now()) answer(page->feed.takeDue(Clock::now(), true));
 }

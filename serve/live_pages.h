@@ -17,6 +17,7 @@
 #include "serve/http_server.h"
 #include "serve/live_render.h"
 #include "system/change_stamp.h"
+#include "system/folder_events.h"
 
 namespace tovrel {
 
@@ -122,7 +123,10 @@ class StopSignal {
 };
 
 struct LiveTiming {
-  std::chrono::milliseconds poll{50};    // how often each list file is looked at
+  // How often each list file is looked at while a change is on its way, and otherwise: the
+  // system's notices of changes in the folders wake the watcher in between, where it has them.
+  std::chrono::milliseconds poll{50};
+  std::chrono::milliseconds idle{250};
   std::chrono::milliseconds quiet{150};  // unchanged this long before it is read
   // A save that brings findings to a page without any is shown once the file has stayed
   // unchanged this much longer: an editor's first half of a save is not shown as faults.
@@ -141,6 +145,7 @@ struct LivePages {
   std::function<void(const LivePage&)> announce;  // told of each page added while serving
 
   std::thread watcher;
+  FolderWatch events;  // of the list files' folders, which wake the watcher
   StopSignal stop;
 };
 

@@ -35,8 +35,13 @@ timeout 600 "$wine" "$build/tovrel-serve.exe" --no-browser --listen "127.0.0.1:$
 serve_pid=$!
 # Wine's first start of a program in a fresh prefix may take a minute.
 WAIT_SECONDS=120 wait_for grep -q 'stops it' "$work/out.txt" || true
-page="http://127.0.0.1:$port/live/%EA%B0%80%EC%A1%B1.htm"
-curl -sf "$page" | grep -q "var tovrelLiveVersion = 1, tovrelLiveFindings = " ||
+# The address holds a secret part of this run, which the banner gives.
+page=$(grep -a -o "http://127.0.0.1:$port/live/[0-9a-f]*/%EA%B0%80%EC%A1%B1.htm" "$work/out.txt" |
+  head -n 1)
+# Read whole before it is looked at: grep -q leaves at the first match, and a curl still
+# writing the page would fail on the closed pipe.
+curl -sf "$page" >"$work/page.htm" || true
+grep -q "var tovrelLiveVersion = 1, tovrelLiveFindings = " "$work/page.htm" ||
   { echo "FAILED: no live page at $page"; cat "$work/out.txt"; exit 1; }
 # A request held open for the next change, as the live page sends it; the server answers
 # "1 same" when it has held one for a while with no change, and then it is asked again.

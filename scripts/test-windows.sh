@@ -90,10 +90,11 @@ unpacked="$work/내 프로그램's 폴더"
 mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked"
 for program in tovrel1 tovrel2 tovrel-serve; do
+  # Only DLLs of Windows itself (bcrypt: its random numbers, since Vista).
   dlls=$(x86_64-w64-mingw32-objdump -p "$unpacked/$program.exe" | sed -n 's/^\tDLL Name: //p')
   echo "$program.exe needs: $(echo $dlls)"
   check [ -z "$(echo "$dlls" |
-    grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32|ws2_32|mswsock)\.dll$')" ]
+    grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32|bcrypt|ws2_32|mswsock)\.dll$')" ]
 done
 # Every program in the package carries its icon, version resource and manifest. Debian's
 # python3 runs Debian's pefile, whatever python3 comes first on the PATH.

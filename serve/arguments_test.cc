@@ -58,7 +58,6 @@ TEST_F(ArgumentsTest, MissingPathsPagesAndDevicesAreFaults) {
       {path("family.htm/x.lst"), "cannot read list file"},
       {path("family.htm"), "not a list file or a folder"},
       {path("family.HTML"), "not a list file or a folder"},
-      {"/dev/null", "not a list file or a folder"},
   };
   for (const auto& fault : kFaults) {
     const Status status = sortArgument(fault.argument).status;
@@ -69,6 +68,9 @@ TEST_F(ArgumentsTest, MissingPathsPagesAndDevicesAreFaults) {
   FileStamp stamp;
   EXPECT_EQ(sortArgument(path("x.htm")).status.reason,
             statTarget(fileNamed(path("x.htm"), "file"), stamp).reason);
+#ifndef _WIN32
+  EXPECT_EQ(sortArgument("/dev/null").status.what, "not a list file or a folder");
+#endif
 }
 
 TEST_F(ArgumentsTest, FoldersGiveTheirListFilesInNameOrder) {

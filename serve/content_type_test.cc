@@ -29,5 +29,16 @@ TEST(ContentType, ByExtensionInAnyCase) {
   for (const auto& c : kCases) EXPECT_EQ(contentType(c.name), c.type) << c.name;
 }
 
+TEST(IsPageMaterial, PagesStylesScriptsAndPicturesOnly) {
+  for (const char* name : {"a.htm", "A.HTML", "vis.js", "m.mjs", "s.css", "p.png", "p.JPG",
+                           "p.jpeg", "p.gif", "p.svg", "p.webp", "favicon.ico"}) {
+    EXPECT_TRUE(isPageMaterial(name)) << name;
+  }
+  for (const char* name : {"taxes.pdf", "notes.txt", "family.lst", "data.json", "id_rsa",
+                           "LICENSE-MIT", "x.htm.bak", "dir.png/file", "readme.md"}) {
+    EXPECT_FALSE(isPageMaterial(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tovrel

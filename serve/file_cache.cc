@@ -1,26 +1,22 @@
 #include "serve/file_cache.h"
 
-#include <algorithm>
-#include <chrono>
-#include <system_error>
-
-#include "system/files.h"
+#include <vector>
 
 namespace tovrel {
 namespace {
 
-bool isInside(const std::filesystem::path& file, const std::filesystem::path& tree) {
-  auto [treeEnd, fileAt] = std::mismatch(tree.begin(), tree.end(), file.begin(), file.end());
-  return treeEnd == tree.end() && fileAt != file.end();
-}
-
-std::string etagFor(const FileStamp& stamp) {
+std::string etagFor(const FileVersion& version) {
   std::string etag = "\"";
-  etag.append(std::to_string(stamp.size)).append("-").append(std::to_string(stamp.modified));
-  return etag.append("\"");
+  for (const std::uint64_t part :
+       {version.device, version.index, version.size, static_cast<std::uint64_t>(version.modified),
+        static_cast<std::uint64_t>(version.changed)}) {
+    if (etag.size() > 1) etag += '-';
+    etag += std::to_string(part);
+  }
+  return etag + "\"";
 }
 
-// Drops the entries used longest ago until `needed` more bytes fit.
+// Drops the bytes used longest ago until `needed` more fit.
 void makeRoom(FileCache& cache, std::uint64_t needed) {
   while (cache.held + needed > cache.capacity) {
     auto oldest = cache.entries.end();
@@ -36,7 +32,7 @@ void makeRoom(FileCache& cache, std::uint64_t needed) {
   }
 }
 
-// Keeps what was learnt of `key`: where it leads and, when it is small, its bytes.
+// Keeps the bytes of `key` as they were read.
 void remember(FileCache& cache, const std::string& key, FileCache::Entry entry) {
   if (cache.entries.size() > 10000) {  // a crawl over many paths does not grow it forever
     cache.entries.clear();
@@ -45,58 +41,54 @@ void remember(FileCache& cache, const std::string& key, FileCache::Entry entry) 
   auto [it, added] = cache.entries.try_emplace(key);
   if (!added && it->second.bytes) cache.held -= it->second.bytes->size();
   it->second = FileCache::Entry{};
-  if (entry.bytes) makeRoom(cache, entry.bytes->size());
-  if (entry.bytes && cache.held + entry.bytes->size() > cache.capacity) entry.bytes.reset();
-  if (entry.bytes) cache.held += entry.bytes->size();
+  makeRoom(cache, entry.bytes->size());
+  if (cache.held + entry.bytes->size() > cache.capacity) return;
+  cache.held += entry.bytes->size();
   entry.lastUse = ++cache.uses;
   it->second = std::move(entry);
+}
+
+std::vector<std::string> namesOf(const std::filesystem::path& relative) {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& part : relative) {
+    const std::u8string name = part.u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  return names;
 }
 
 }  // namespace
 
 std::optional<PublishedFile> openPublishedFile(FileCache& cache, const std::filesystem::path& tree,
                                                const std::filesystem::path& file) {
+  std::optional<TreeFile> opened = openInTree(tree, namesOf(file.lexically_relative(tree)));
+  if (!opened) return std::nullopt;
+  PublishedFile published;
+  published.size = opened->version.size;
+  published.etag = etagFor(opened->version);
   const std::string key = file.string();
-  const auto now = std::chrono::steady_clock::now();
-  FileCache::Entry known;
   {
     std::lock_guard<std::mutex> lock(cache.mutex);
     auto found = cache.entries.find(key);
-    if (found != cache.entries.end() && now - found->second.resolved < cache.resolveAgain) {
+    if (found != cache.entries.end() && found->second.bytes &&
+        found->second.version == opened->version) {
       found->second.lastUse = ++cache.uses;
-      known = found->second;
+      published.bytes = found->second.bytes;
+      return published;
     }
   }
-  PublishedFile published;
-  if (known.real.empty()) {
-    std::error_code error;
-    known.real = std::filesystem::canonical(file, error);
-    known.resolved = now;
-    if (error || !isInside(known.real, tree)) return std::nullopt;
-  }
-  published.path = known.real;
-  // Not through a link: one put in place of the file since it was resolved is not followed.
-  const FileName name{published.path, utf8FromPath(published.path), "file"};
-  FileStamp stamp;
-  if (!statFile(name, stamp).ok() || !stamp.regular) return std::nullopt;
-  published.size = stamp.size;
-  published.etag = etagFor(stamp);
-  if (known.bytes && known.modified == stamp.modified && known.bytes->size() == stamp.size) {
-    published.bytes = known.bytes;
+  if (opened->version.size > cache.largestFile) {
+    published.file = std::make_shared<TreeFile>(std::move(*opened));
     return published;
   }
-  known.bytes.reset();
-  known.modified = stamp.modified;
-  if (stamp.size <= cache.largestFile) {
-    std::string content;
-    if (!readRegularFile(name, content).ok()) return std::nullopt;
-    published.bytes = std::make_shared<const std::string>(std::move(content));
-    published.size = published.bytes->size();
-    // A file that changed while it was read is sent as read, and held once it stands still.
-    if (published.size == stamp.size) known.bytes = published.bytes;
-  }
+  std::optional<std::string> content = readWholeFile(*opened);
+  if (!content) return std::nullopt;
+  published.bytes = std::make_shared<const std::string>(std::move(*content));
+  published.size = published.bytes->size();
+  // A file that changed while it was read is sent as read, and held once it stands still.
+  if (published.size != opened->version.size) return published;
   std::lock_guard<std::mutex> lock(cache.mutex);
-  remember(cache, key, std::move(known));
+  remember(cache, key, {published.bytes, opened->version, 0});
   return published;
 }
 

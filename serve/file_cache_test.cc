@@ -68,17 +68,40 @@ TEST_F(FileCacheTest, AChangedOrRemovedFileIsNeverAnsweredFromMemory) {
   EXPECT_FALSE(open("page.htm"));
 }
 
+// A file replaced by one of the same size and time of change is another file.
+TEST_F(FileCacheTest, AReplacedFileIsNotTheOneHeld) {
+  const auto first = open("page.htm");
+  ASSERT_TRUE(first);
+  const auto modified = fs::last_write_time(tree_ / "page.htm");
+  write(site_ / "new.htm", "page two");
+  fs::last_write_time(site_ / "new.htm", modified);
+  fs::rename(site_ / "new.htm", tree_ / "page.htm");
+  const auto replaced = open("page.htm");
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(*replaced->bytes, "page two");
+  EXPECT_NE(replaced->etag, first->etag);
+}
+
 TEST_F(FileCacheTest, LinksMustStayInsideTheTree) {
   if (!link(site_ / "secret.txt", tree_ / "out.txt")) GTEST_SKIP() << "no symbolic links here";
   ASSERT_TRUE(link(site_, tree_ / "up"));
   ASSERT_TRUE(link(tree_ / "page.htm", tree_ / "sub" / "in.htm"));
   EXPECT_FALSE(open("out.txt"));
   EXPECT_FALSE(open(fs::path("up") / "secret.txt"));
-  // Where the file lies is what counts, not the way there.
-  EXPECT_TRUE(open(fs::path("up") / "tree" / "page.htm"));
+  // A link is followed only where its target lies inside: not out and back in.
+  EXPECT_FALSE(open(fs::path("up") / "tree" / "page.htm"));
   const auto inside = open(fs::path("sub") / "in.htm");
   ASSERT_TRUE(inside);
   EXPECT_EQ(*inside->bytes, "page one");
+  ASSERT_TRUE(link("../page.htm", tree_ / "sub" / "relative.htm"));
+  ASSERT_TRUE(link("sub", tree_ / "again"));
+  EXPECT_EQ(*open(fs::path("again") / "relative.htm")->bytes, "page one");
+  ASSERT_TRUE(link("../../secret.txt", tree_ / "sub" / "climbing.htm"));
+  EXPECT_FALSE(open(fs::path("again") / "climbing.htm"));
+  fs::create_directories(tree_ / ".git");
+  write(tree_ / ".git" / "config", "hidden");
+  ASSERT_TRUE(link(".git/config", tree_ / "config.htm"));
+  EXPECT_FALSE(open("config.htm"));
 
   // A link put in place of a file just served, whose way there is still known.
   fs::remove(tree_ / "page.htm");
@@ -94,7 +117,8 @@ TEST_F(FileCacheTest, LargeFilesAreLeftOnDiskAndTheCapacityHolds) {
   ASSERT_TRUE(large);
   EXPECT_EQ(large->bytes, nullptr);
   EXPECT_EQ(large->size, 11u);
-  EXPECT_EQ(large->path, tree_ / "large.bin");
+  ASSERT_NE(large->file, nullptr);
+  EXPECT_EQ(readWholeFile(*large->file), std::string(11, 'x'));
 
   write(tree_ / "a.txt", "aaaaaaa");
   write(tree_ / "b.txt", "bbbbbbb");

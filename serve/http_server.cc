@@ -1,7 +1,9 @@
 #include "serve/http_server.h"
 
+#include <array>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "serve/request_path.h"
 #include "system/printable.h"
@@ -22,6 +24,10 @@ struct Connection {
   bool keepAlive = false;
   bool answered = false;
   std::shared_ptr<void> response;  // kept alive while it is written
+  // Of a held request: what its client may still send, which is not read, and whom to tell
+  // when it leaves.
+  std::array<char, 512> ignored;
+  std::function<void()> gone;
 };
 
 namespace {
@@ -75,6 +81,16 @@ void writeMessage(const ConnectionPtr& connection, std::shared_ptr<Message> mess
   });
 }
 
+// A handle of TreeFile as beast's file takes it: a descriptor, or a Windows HANDLE.
+template <class Handle>
+Handle nativeHandle(std::intptr_t native) {
+  if constexpr (std::is_pointer_v<Handle>) {
+    return reinterpret_cast<Handle>(native);
+  } else {
+    return static_cast<Handle>(native);
+  }
+}
+
 // Writes the reply; one that tells of a failure is logged, unless `logged` already.
 void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false) {
   const unsigned status = static_cast<unsigned>(reply.status);
@@ -100,13 +116,13 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
     if (status == 405) message->set(http::field::allow, "GET, HEAD");
     return writeMessage(connection, message);
   }
-  if (!reply.bytes && !reply.file.empty()) {
+  if (!reply.bytes && reply.file) {
     auto message = std::make_shared<http::response<http::file_body>>();
     head(*message);
+    beast::file file;
+    file.native_handle(nativeHandle<beast::file::native_handle_type>(reply.file->release()));
     error_code error;
-    message->body().open(reinterpret_cast<const char*>(reply.file.u8string().c_str()),
-                         beast::file_mode::scan, error);
-    // A file that vanished since it was looked at.
+    message->body().reset(std::move(file), error);
     if (error) return sendReply(connection, statusReply(http::status::not_found), logged);
     message->prepare_payload();
     return writeMessage(connection, message);
@@ -255,12 +271,19 @@ void Server::acceptNext(tcp::acceptor& acceptor) {
   acceptor.async_accept(loop, [this, &acceptor](error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (error) {
-      // Out of sockets, say: try again a little later rather than spin.
-      log(statusText(pathlessFault("cannot accept a connection", socketReason(error))));
-      auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(100));
+      // Out of descriptors, say: told once, and tried again soon after rather than in a spin,
+      // so that the first one set free takes the next connection.
+      if (!acceptFailing_) {
+        log(statusText(pathlessFault("cannot accept connections", socketReason(error))) +
+            " (trying again until it can)");
+      }
+      acceptFailing_ = true;
+      auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(10));
       timer->async_wait([this, &acceptor, timer](error_code) { acceptNext(acceptor); });
       return;
     }
+    if (acceptFailing_) log("accepting connections again");
+    acceptFailing_ = false;
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     auto connection = std::make_shared<Connection>(std::move(socket), *this);
@@ -286,8 +309,32 @@ void respond(const Responder& responder, Reply reply) {
                  [connection, reply = std::move(reply)]() mutable {
                    if (connection->answered) return;
                    connection->answered = true;
+                   connection->gone = nullptr;
                    sendReply(connection, std::move(reply));
                  });
+}
+
+namespace {
+
+// Reads what the client of a held request sends until it leaves, which ends the request.
+void watchForLeaving(const ConnectionPtr& connection) {
+  connection->stream.socket().async_read_some(
+      asio::buffer(connection->ignored), [connection](error_code error, size_t) {
+        if (connection->answered) return;  // the answer closes the connection
+        if (!error) return watchForLeaving(connection);
+        connection->answered = true;
+        closeConnection(connection);
+        if (std::function<void()> gone = std::move(connection->gone)) gone();
+      });
+}
+
+}  // namespace
+
+void holdOpen(const Responder& responder, std::function<void()> gone) {
+  const ConnectionPtr& connection = responder.connection;
+  connection->keepAlive = false;
+  connection->gone = std::move(gone);
+  watchForLeaving(connection);
 }
 
 std::string endpointText(const tcp::endpoint& endpoint) {

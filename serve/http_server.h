@@ -12,6 +12,7 @@
 
 #include "serve/beast.h"
 #include "system/status.h"
+#include "system/tree_file.h"
 
 namespace tovrel {
 
@@ -24,14 +25,14 @@ struct Request {
   std::string ifNoneMatch;
 };
 
-// An answer. Bodies are shared, not copied: the cache's bytes of a file, or a file on disk.
+// An answer. Bodies are shared, not copied: the cache's bytes of a file, or an open file.
 struct Reply {
   http::status status = http::status::ok;
   std::string contentType;
   std::string cacheControl = "no-cache";
   std::string etag;
   std::shared_ptr<const std::string> bytes;
-  std::filesystem::path file;  // read as it is sent, when there are no bytes
+  std::shared_ptr<TreeFile> file;  // read as it is sent, when there are no bytes
   std::uint64_t fileSize = 0;
 };
 
@@ -47,6 +48,12 @@ struct Responder {
   std::shared_ptr<Connection> connection;
 };
 void respond(const Responder& responder, Reply reply);
+
+// Keeps the request open for an answer that comes later, and calls `gone`, on the thread of
+// the connection, when its client leaves first; the connection is then closed at once and
+// the answer, if it still comes, goes nowhere. The answer of a held request closes the
+// connection after it. Called by a handler, before it returns.
+void holdOpen(const Responder& responder, std::function<void()> gone);
 
 // A route takes the requests whose path starts with its prefix segments and, unless the
 // prefix alone is the whole route (`exact`), goes on past it.
@@ -99,6 +106,7 @@ class Server {
   std::vector<tcp::acceptor> acceptors_;
   std::mutex logMutex_;
   const std::function<void(std::string_view)> logLine_;
+  bool acceptFailing_ = false;  // on io_'s thread: told once until a connection is accepted
 };
 
 // Listens on `endpoint` (port 0: one that is free). A port in use is a fault of the kind

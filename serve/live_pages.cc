@@ -1,7 +1,9 @@
 #include "serve/live_pages.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstddef>
 #include <span>
 #include <system_error>
 
@@ -9,12 +11,14 @@
 #include "driver/page_path.h"
 #include "listfile/utf8.h"
 #include "serve/arguments.h"
+#include "serve/content_type.h"
 #include "serve/findings_report.h"
 #include "serve/json_string.h"
 #include "serve/live_render.h"
 #include "serve/request_path.h"
 #include "serve/routes.h"
 #include "system/files.h"
+#include "system/random.h"
 #include "system/status.h"
 
 namespace tovrel {
@@ -270,6 +274,34 @@ LiveFeed::Answers LiveFeed::takeDue(Clock::time_point now, bool all) {
   return due;
 }
 
+LiveFeed::Answers LiveFeed::makeRoom(size_t most) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Answers oldest;
+  if (waiters_.size() < most) return oldest;
+  const auto end = waiters_.begin() + static_cast<std::ptrdiff_t>(waiters_.size() - most + 1);
+  std::move(waiters_.begin(), end, std::back_inserter(oldest.waiters));
+  waiters_.erase(waiters_.begin(), end);
+  oldest.event = sameEvent(version_);
+  return oldest;
+}
+
+void LiveFeed::drop(const Connection* connection) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(waiters_, [connection](const LiveWaiter& waiter) {
+    return waiter.responder.connection.get() == connection;
+  });
+}
+
+std::shared_ptr<const std::vector<std::string>> LiveFeed::named() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return named_;
+}
+
+void LiveFeed::setNamed(std::vector<std::string> named) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  named_ = std::make_shared<const std::vector<std::string>>(std::move(named));
+}
+
 bool StopSignal::waitFor(std::chrono::milliseconds time) {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, time, [this] { return asked_; });
@@ -295,6 +327,7 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
   }
   if (render.drawn) printFindings(live, page, render.findings);
   LiveState state{0, findingsJson(render.findings), std::move(render.legend), listNameJson(page)};
+  if (render.drawn) page.feed.setNamed(std::move(render.named));
   const std::string body =
       render.drawn ? state.findings + "\n" + state.legend + "\n" + render.section : render.notice;
   LiveFeed::Answers answers = page.feed.publish(
@@ -329,13 +362,21 @@ void stopLivePages(LivePages& live) {
 
 namespace {
 
+// Beside a list file only what a page loads, and what its graph names.
+bool mayServeBeside(LivePage& page, std::string_view name, const std::string& relative) {
+  if (isPageMaterial(name)) return true;
+  const std::shared_ptr<const std::vector<std::string>> named = page.feed.named();
+  return named && std::binary_search(named->begin(), named->end(), relative);
+}
+
 // A file beside one of the list files, or 404.
 void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& request,
-                           Responder responder) {
-  const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
-  for (const LivePage* page : live.pages.now()) {
+                           std::span<const std::string> rest, Responder responder) {
+  std::string relative;
+  for (const std::string& segment : rest) relative += (relative.empty() ? "" : "/") + segment;
+  for (LivePage* page : live.pages.now()) {
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
-    if (page->folder.empty() || !path) continue;
+    if (page->folder.empty() || !path || !mayServeBeside(*page, rest.back(), relative)) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);
     if (!file) continue;
     return respond(responder, publishedFileReply(std::move(*file), rest.back(), request));
@@ -343,30 +384,62 @@ void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& req
   respond(responder, statusReply(http::status::not_found));
 }
 
+// Holds the request until the next change. A client that leaves takes its waiter with it,
+// and so many are held at most that the oldest is told "same" to make room.
+void hold(LivePages& live, LiveFeed& feed, std::uint64_t since, Responder responder) {
+  answer(feed.makeRoom(std::max<size_t>(1, live.timing.mostHeld / live.pages.now().size())));
+  const Responder held = responder;
+  if (auto event = feed.eventAfter(since, Clock::now() + live.timing.hold, responder)) {
+    return respond(held, eventReply(std::move(event)));
+  }
+  holdOpen(held, [&feed, connection = held.connection.get()] { feed.drop(connection); });
+}
+
+// Compares in a time that tells nothing of where a guess first differs.
+bool isToken(std::string_view given, std::string_view token) {
+  if (token.empty() || given.size() != token.size()) return false;
+  unsigned char differs = 0;
+  for (size_t i = 0; i < token.size(); ++i) {
+    differs |= static_cast<unsigned char>(given[i] ^ token[i]);
+  }
+  return differs == 0;
+}
+
 }  // namespace
+
+std::string newLiveToken() {
+  std::array<std::byte, 16> bytes;
+  if (!fillRandom(bytes)) return "";
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (std::byte byte : bytes) {
+    token += kHex[std::to_integer<unsigned>(byte) >> 4];
+    token += kHex[std::to_integer<unsigned>(byte) & 15];
+  }
+  return token;
+}
 
 Route liveRoute(LivePages& live, FileCache& cache) {
   Route route;
   route.prefix = {"live"};
   route.handler = [&live, &cache](const Request& request, Responder responder) {
-    if (request.segments.size() == request.prefixLength) {
+    const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+    if (rest.size() < 2 || !isToken(rest[0], live.token)) {
       return respond(responder, statusReply(http::status::not_found));
     }
-    std::string name = request.segments.back();
+    std::string name = rest.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);
     const std::vector<LivePage*> pages = live.pages.now();
     auto found = std::find_if(pages.begin(), pages.end(),
                               [&](const LivePage* page) { return page->name == name; });
-    if (request.segments.size() != request.prefixLength + 1 || found == pages.end()) {
-      return respondWithFileBeside(live, cache, request, std::move(responder));
+    if (rest.size() != 2 || found == pages.end()) {
+      return respondWithFileBeside(live, cache, request, rest.subspan(1), std::move(responder));
     }
+    if (live.firstServed) std::call_once(live.served, live.firstServed);
     LiveFeed& feed = (*found)->feed;
     if (!events) return respond(responder, textReply(feed.page(), "text/html; charset=utf-8"));
-    const Clock::time_point deadline = Clock::now() + live.timing.hold;
-    if (auto event = feed.eventAfter(sinceOf(request.target), deadline, responder)) {
-      respond(responder, eventReply(std::move(event)));
-    }
+    hold(live, feed, sinceOf(request.target), std::move(responder));
   };
   return route;
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,16 @@ class LiveFeed {
   // "<version> same".
   Answers takeDue(std::chrono::steady_clock::time_point now, bool all);
 
+  // Takes the oldest waiters, which get "<version> same", so that one more makes `most`.
+  Answers makeRoom(size_t most);
+
+  // Forgets the waiter of a connection whose client has gone.
+  void drop(const Connection* connection);
+
+  // The files beside the list file that its graph names, served whatever their kind; sorted.
+  std::shared_ptr<const std::vector<std::string>> named() const;
+  void setNamed(std::vector<std::string> named);
+
  private:
   mutable std::mutex mutex_;
   std::uint64_t version_ = 0;
@@ -83,6 +94,7 @@ class LiveFeed {
   std::shared_ptr<const std::string> page_;
   std::shared_ptr<const std::string> event_;  // the answer for a waiter behind version_
   std::vector<LiveWaiter> waiters_;
+  std::shared_ptr<const std::vector<std::string>> named_;
 };
 
 // One list file's live page, /live/<name>. Its names are set before it is served.
@@ -133,9 +145,13 @@ struct LiveTiming {
   std::chrono::milliseconds findingsQuiet{500};
   std::chrono::seconds hold{25};          // a waiter is told "same" after this
   std::chrono::milliseconds rescan{500};  // how often the folders are looked at for new lists
+  size_t mostHeld = 256;  // waiters of all pages together; beyond, the oldest is told "same"
 };
 
 struct LivePages {
+  std::string token;                  // the secret segment of every live address, /live/<token>/
+  std::function<void()> firstServed;  // called once, when a live page is first asked for
+  std::once_flag served;
   PageSettings settings;
   bool writePages = false;  // --write: tovrel2's page beside each list file on every change
   LiveTiming timing;
@@ -161,16 +177,20 @@ void stopLivePages(LivePages& live);
 // waiters. The watcher calls it; tests may too.
 void refreshLivePage(LivePages& live, LivePage& page);
 
+// A new secret for the live addresses: 128 random bits as 32 hex digits; empty when the
+// system gives no random numbers.
+std::string newLiveToken();
+
 // Publishes what was read of the list file, when it changes the page, and answers the
 // waiters.
 void publishLivePage(LivePages& live, LivePage& page, LiveRender render);
 
-// The route of /live/: the pages, and "<page>.events?since=N", answered with
+// The route of /live/<token>/: the pages, and "<page>.events?since=N", answered with
 // "<version> graph\n<findings JSON>\n<legend JSON>\n<graph section>",
-// "<version> missing\n<notice>", or
-// after `hold` with
-// "<version> same\n". Any other path is a file beside a list file (the pictures and pages
-// that a page names by relative addresses), from the folder of the first that has it.
+// "<version> missing\n<notice>", or after `hold` with "<version> same\n". Any other path
+// is a file beside a list file (the pictures and pages that a page names by relative
+// addresses), from the folder of the first that has it. Without the token every address
+// under /live/ is 404.
 Route liveRoute(LivePages& live, FileCache& cache);
 
 }  // namespace tovrel

@@ -8,6 +8,7 @@
 #include "listfile/model.h"
 #include "serve/findings_report.h"
 #include "serve/live_script.h"
+#include "serve/named_files.h"
 #include "system/files.h"
 
 namespace tovrel {
@@ -39,7 +40,10 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
   render.textHash = hashOf(text);
   GraphModel model;
   MadePage made = makePageParts(text, listPath, settings, &render.findings, &model);
-  if (render.findings.empty()) render.legend = legendJson(model);
+  if (render.findings.empty()) {
+    render.legend = legendJson(model);
+    render.named = filesNamedBy(model);
+  }
   render.section = made.section();
   render.page = std::move(made.bytes);
   return render;

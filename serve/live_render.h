@@ -23,6 +23,7 @@ struct LiveRender {
   std::vector<PlacedFinding> findings;  // what the notice or error graph of `page` shows
   std::uint64_t textHash = 0;           // of the text read, see hashOfListFile
   std::string legend{kNoLegend};        // legendJson of the graph that `page` draws
+  std::vector<std::string> named;       // the files beside it that the graph names, sorted
 };
 
 // Reads the list file `listPath` (UTF-8, as the user gave it) by the converter's rules and

@@ -25,6 +25,7 @@
 #include "serve/request_path.h"
 #include "serve/routes.h"
 #include "system/arguments.h"
+#include "system/browser.h"
 #include "system/console.h"
 #include "system/files.h"
 #include "system/process.h"
@@ -45,8 +46,9 @@ constexpr std::string_view kUsage =
     "/pages/<folder name>/, on this machine only. ADDRESS is localhost, 127.0.0.1 (or another\n"
     "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " TOVREL_ASSET_BASE
     ".\n"
-    "Each LIST FILE, and each *.lst in a FOLDER, gets a live page at /live/<name>.htm that\n"
-    "redraws whenever the list file is saved; the first opens in the browser unless\n"
+    "Each LIST FILE, and each *.lst in a FOLDER, gets a live page that redraws whenever the\n"
+    "list file is saved, at /live/<secret>/<name>.htm: the secret is new at each start and\n"
+    "shown only in the banner. The first opens in the browser unless\n"
     "--no-browser is given. --write also writes the page beside the list file on every save,\n"
     "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid\n"
     "Target name\". --check prints them once for each list file and exits, with status 1\n"
@@ -206,6 +208,11 @@ Status publishFolders(const std::vector<std::string>& arguments,
   return {};
 }
 
+// "/live/<token>/family.htm".
+std::string livePath(const LivePages& live, const LivePage& page) {
+  return "/live/" + live.token + "/" + urlEncoded(page.name);
+}
+
 // The host as an address shows it: "localhost", "127.0.0.1", "[::1]".
 std::string printedHost(const Listening& listening) {
   std::string host = listening.host;
@@ -240,8 +247,8 @@ void printBanner(const Server& server, const Listening& listening,
   }
   for (const LivePage* page : live.pages.now()) {
     const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
-    printLine(stdout, "  live page of " + page->listPath + readAs + ": " + origin + "/live/" +
-                          urlEncoded(page->name));
+    printLine(stdout,
+              "  live page of " + page->listPath + readAs + ": " + origin + livePath(live, *page));
   }
   printLine(stdout, "  every page served: " + origin + "/");
   if (origin != TOVREL_ASSET_BASE) {
@@ -363,6 +370,12 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
     return {};
   }
 
+  live.token = newLiveToken();
+  if (live.token.empty()) {
+    return fault(
+        "cannot make the secret part of the live pages' addresses: the system gives "
+        "no random numbers");
+  }
   Listening listening;
   if (Status where = options.listen ? parseListening(*options.listen, listening)
                                     : assetBaseListening(listening);
@@ -390,21 +403,23 @@ Status serve(const std::vector<std::string>& arguments, int& exitStatus) {
   live.folders = options.folders;
   live.announce = [&live, origin = originOf(server, listening)](const LivePage& page) {
     live.logLine("tovrel-serve: new list file " + page.listPath + ": live page at " + origin +
-                 "/live/" + urlEncoded(page.name));
+                 livePath(live, page));
   };
   startLivePages(live);
   printBanner(server, listening, assets, folders, live);
   held.release();
+  BrowserOpened opened;
   if (options.browser && !live.pages.now().empty()) {
-    const std::string address = "http://" + printedHost(listening) + ":" +
-                                std::to_string(server.endpoints().front().port()) + "/live/" +
-                                urlEncoded(live.pages.now().front()->name);
-    if (const Status opened = openInBrowser(address); !opened.ok()) {
-      printLine(stdout, statusLine("tovrel-serve", opened));
-    }
+    opened = openInBrowser("http://" + printedHost(listening) + ":" +
+                           std::to_string(server.endpoints().front().port()) +
+                           livePath(live, *live.pages.now().front()));
+    // The address is in the banner; it is not printed again where a log would keep it.
+    if (!opened.started) printLine(stdout, "tovrel-serve: cannot open the browser");
+    live.firstServed = [&opened] { removeForwarder(opened.forwarder); };
   }
   runServer(server, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   stopLivePages(live);
+  removeForwarder(opened.forwarder);
   printLine(stdout, "tovrel-serve: stopped");
   return {};
 }

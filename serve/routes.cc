@@ -17,22 +17,25 @@ Reply publishedFileReply(PublishedFile file, std::string_view name, const Reques
     return reply;
   }
   reply.bytes = std::move(file.bytes);
-  reply.file = std::move(file.path);
+  reply.file = std::move(file.file);
   reply.fileSize = file.size;
   return reply;
 }
 
 namespace {
 
+// With `pageMaterialOnly`, only the files of the kinds that pages load are served.
 Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tree,
-                FileCache& cache, std::string cacheControl) {
+                FileCache& cache, std::string cacheControl, bool pageMaterialOnly) {
   Route route;
   route.prefix = std::move(prefix);
-  route.handler = [tree, &cache, cacheControl](const Request& request, Responder responder) {
+  route.handler = [=, &cache](const Request& request, Responder responder) {
     const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
     const std::optional<std::filesystem::path> path = fileUnder(tree, rest);
     std::optional<PublishedFile> file;
-    if (path) file = openPublishedFile(cache, tree, *path);
+    if (path && (!pageMaterialOnly || isPageMaterial(rest.back()))) {
+      file = openPublishedFile(cache, tree, *path);
+    }
     if (!file) return respond(responder, statusReply(http::status::not_found));
     Reply reply = publishedFileReply(std::move(*file), rest.back(), request);
     reply.cacheControl = cacheControl;
@@ -60,9 +63,9 @@ std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
   };
   routes.push_back(std::move(index));
   // The assets are those of one vis.js release; pages change whenever they are converted.
-  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600"));
+  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600", false));
   for (const PublishedFolder& folder : folders) {
-    routes.push_back(treeRoute({"pages", folder.name}, folder.root, cache, "no-cache"));
+    routes.push_back(treeRoute({"pages", folder.name}, folder.root, cache, "no-cache", true));
   }
   return routes;
 }

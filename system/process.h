@@ -15,9 +15,6 @@ std::filesystem::path programPath();
 // default on Linux), and no SIGPIPE when a reader of its output has gone.
 void prepareProcess();
 
-// Opens `url` in the user's default browser, without waiting for it.
-Status openInBrowser(const std::string& url);
-
 // The system's words for having no more memory to give.
 std::string outOfMemoryReason();
 

@@ -1,8 +1,6 @@
 #include "system/process.h"
 
 #include "system/windows_text_win32.h"
-// shellapi.h (ShellExecuteW) needs windows.h before it.
-#include <shellapi.h>
 
 namespace tovrel {
 
@@ -22,15 +20,5 @@ std::filesystem::path programPath() {
 void prepareProcess() {}
 
 std::string outOfMemoryReason() { return windowsReason(ERROR_NOT_ENOUGH_MEMORY); }
-
-Status openInBrowser(const std::string& url) {
-  const std::wstring wide = wideFromUtf8(url);
-  const HINSTANCE done =
-      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  const INT_PTR code = reinterpret_cast<INT_PTR>(done);
-  if (code > 32) return {};
-  // Below 32 ShellExecuteW returns an error code of its own, most of which are Windows' too.
-  return fault("cannot open", url, windowsReason(code == 0 ? ERROR_OUTOFMEMORY : code));
-}
 
 }  // namespace tovrel

@@ -2,9 +2,12 @@
 // tovrel2 writes, and what the page's script is told when the list file changes, goes and
 // comes back.
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include "serve/findings_report.h"
 #include "serve/legend.h"
 #include "serve/live_script.h"
+#include "tests/support/address_sanitizer.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
@@ -65,7 +69,7 @@ std::string livePathOf(Process& process, const std::string& list) {
   return out.substr(at, out.find('\n', at) - at);
 }
 
-std::string get(unsigned short port, const std::string& target) {
+http::response<http::string_body> fetch(unsigned short port, const std::string& target) {
   asio::io_context io;
   tcp::socket socket(io);
   socket.connect({asio::ip::make_address("127.0.0.1"), port});
@@ -79,8 +83,17 @@ std::string get(unsigned short port, const std::string& target) {
   boost::system::error_code error;
   http::read(socket, buffer, response, error);
   EXPECT_FALSE(error) << target << ": " << error.message();
+  return response;
+}
+
+std::string get(unsigned short port, const std::string& target) {
+  const http::response<http::string_body> response = fetch(port, target);
   EXPECT_EQ(response.result(), http::status::ok) << target;
   return response.body();
+}
+
+unsigned statusOf(unsigned short port, const std::string& target) {
+  return fetch(port, target).result_int();
 }
 
 class LiveProgramTest : public ::testing::Test {
@@ -442,6 +455,211 @@ TEST_F(LiveProgramTest, AnyFileButAPageIsAListFileAndEveryOneGetsAnAddressThatOp
     EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos) << list.name;
     EXPECT_TRUE(get(port, page + ".events?since=0").starts_with("1 graph\n")) << list.name;
   }
+}
+
+}  // namespace
+}  // namespace tovrel
+
+namespace tovrel {
+namespace {
+
+// The secret part of a live page's path, "/live/<token>/family.htm".
+std::string tokenOf(const std::string& livePath) {
+  const size_t start = std::string("/live/").size();
+  return livePath.substr(start, livePath.find('/', start) - start);
+}
+
+TEST_F(LiveProgramTest, LiveAddressesNeedTheSecretOfTheRun) {
+  Process first, second;
+  const unsigned short port = serve(first);
+  ASSERT_NE(port, 0) << first.stdoutText();
+  const std::string token = tokenOf(page_);
+  ASSERT_NE(serve(second), 0) << second.stdoutText();
+  const std::string other = tokenOf(page_);
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+  EXPECT_NE(token, other);
+  fs::create_directories(dir_ / "pictures");
+  writeFile(dir_ / "pictures" / "seoul.jpg", "\xFF\xD8 not really a picture");
+  EXPECT_EQ(statusOf(port, "/live/" + token + "/family.htm"), 200u);
+  std::string upper = token;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& target :
+       {std::string("/live/family.htm"), std::string("/live/family.htm.events?since=0"),
+        std::string("/live/pictures/seoul.jpg"), "/live/" + other + "/family.htm",
+        "/live/" + upper + "/family.htm", "/live/" + token.substr(1) + "/family.htm",
+        "/live/" + token + "0/family.htm", "/live/" + token, "/live/" + token + "/",
+        "/live/x/" + token + "/family.htm", "/" + token + "/family.htm"}) {
+    EXPECT_EQ(statusOf(port, target), 404u) << target;
+  }
+  const std::string index = get(port, "/");
+  EXPECT_EQ(index.find(token), std::string::npos) << index;
+  EXPECT_EQ(index.find("/live/"), std::string::npos) << index;
+}
+
+TEST_F(LiveProgramTest, BesideTheListFileOnlyWhatAPageLoadsAndWhatItsGraphNames) {
+  const std::string linked = kFamily.substr(0, kFamily.find("#LINK")) +
+                             "p3 Person Hong_Sim docs/linked.pdf\np4 Person Pan null "
+                             "pictures/pan.bin 2\n#LINK" +
+                             kFamily.substr(kFamily.find("#LINK") + 5);
+  writeFile(list_, linked);
+  const char* kServed[] = {"pictures/seoul.jpg", "pages/hong.html", "style.css", "docs/linked.pdf",
+                           "pictures/pan.bin"};
+  const char* kRefused[] = {"taxes.pdf",      "private/notes.txt", "id_rsa",      "family.lst",
+                            "docs/other.pdf", ".hidden/x.png",     ".git/config", "pages/.x.htm"};
+  for (const char* name : kServed) {
+    fs::create_directories((dir_ / name).parent_path());
+    writeFile(dir_ / name, name);
+  }
+  for (const char* name : kRefused) {
+    fs::create_directories((dir_ / name).parent_path());
+    if (!fs::exists(dir_ / name)) writeFile(dir_ / name, name);
+  }
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  for (const char* name : kServed) EXPECT_EQ(get(port, beside + name), name);
+  for (const char* name : kRefused) EXPECT_EQ(statusOf(port, beside + name), 404u) << name;
+
+  // Once the graph no longer names it, the file is no longer served.
+  writeFile(list_, kFamily);
+  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(statusOf(port, beside + "docs/linked.pdf"), 404u);
+  EXPECT_EQ(get(port, beside + "pictures/seoul.jpg"), "pictures/seoul.jpg");
+}
+
+TEST_F(LiveProgramTest, TheBrowserIsSentThroughAFileOnlyTheUserCanRead) {
+  // An xdg-open of the test's own, which tells what it was given and how it could be read.
+  const fs::path bin = dir_ / "bin", told = dir_ / "told.txt";
+  fs::create_directories(bin);
+  writeFile(bin / "xdg-open",
+            "#!/bin/sh\n{ echo \"$1\"; stat -c %a \"$1\" \"$(dirname \"$1\")\"; cat \"$1\"; } "
+            ">\"" +
+                told.string() + ".part\" && mv \"" + told.string() + ".part\" \"" + told.string() +
+                "\"\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  Process server;
+  start(server, TOVREL_SERVE_PATH, {"--listen", "127.0.0.1:0", list_.string()});
+  const unsigned short port = portOf(server);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(port) + livePathOf(server, list_.string());
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !fs::exists(told) && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  std::istringstream lines(readFile(told));
+  std::string forwarder, fileMode, folderMode;
+  std::getline(lines, forwarder);
+  std::getline(lines, fileMode);
+  std::getline(lines, folderMode);
+  EXPECT_EQ(forwarder.find(tokenOf(livePathOf(server, list_.string()))), std::string::npos)
+      << forwarder;
+  EXPECT_EQ(fileMode, "600");
+  EXPECT_EQ(folderMode, "700");
+  EXPECT_NE(lines.str().find("url=" + address + "'"), std::string::npos) << lines.str();
+  // Gone once the page has been asked for.
+  get(port, livePathOf(server, list_.string()));
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       fs::exists(forwarder) && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  EXPECT_FALSE(fs::exists(forwarder)) << forwarder;
+  EXPECT_FALSE(fs::exists(fs::path(forwarder).parent_path())) << forwarder;
+}
+
+}  // namespace
+}  // namespace tovrel
+
+namespace tovrel {
+namespace {
+
+// The sockets that a process has open, from /proc.
+size_t socketsOf(pid_t pid) {
+  size_t count = 0;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+       !error && it != end; it.increment(error)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(it->path(), unreadable).string().starts_with("socket:")) ++count;
+  }
+  return count;
+}
+
+TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  std::atomic<bool> sending = true;
+  size_t most = 0;
+  std::thread sampler([&] {
+    for (; sending; std::this_thread::sleep_for(2ms)) most = std::max(most, socketsOf(server.pid));
+  });
+  // Polls sent and left at once, from ten source addresses, so that the closed connections
+  // of this end, which wait a minute before their ports are free, use none up.
+  asio::io_context io;
+  for (int i = 0; i < 20000; ++i) {
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.bind({asio::ip::make_address_v4("127.0.0." + std::to_string(2 + i % 10)), 0});
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    asio::write(socket, asio::buffer(poll));
+  }
+  // Polls that stay, more of them than are held: the oldest are told "same".
+  std::vector<std::unique_ptr<tcp::socket>> staying;
+  for (int i = 0; i < 600; ++i) {
+    staying.push_back(std::make_unique<tcp::socket>(io));
+    staying.back()->connect({asio::ip::make_address("127.0.0.1"), port});
+    asio::write(*staying.back(), asio::buffer(poll));
+  }
+  timeval time{40, 0};
+  setsockopt(staying.front()->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> same;
+  boost::system::error_code error;
+  http::read(*staying.front(), buffer, same, error);
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(same.body(), "1 same\n");
+  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  sending = false;
+  sampler.join();
+  // The held ones, those being answered and those just taken: a few hundred, never more.
+  EXPECT_LE(most, 500u);
+}
+
+TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
+  // UBSan's checks open files of their own, and end the program when they cannot.
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const rlimit few{32, 32};
+  ASSERT_EQ(prlimit(server.pid, RLIMIT_NOFILE, &few, nullptr), 0);
+  const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  asio::io_context io;
+  std::vector<std::unique_ptr<tcp::socket>> polls;
+  const std::string told = "cannot accept connections: Too many open files";
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       server.stdoutText().find(told) == std::string::npos &&
+       std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+    polls.push_back(std::make_unique<tcp::socket>(io));
+    boost::system::error_code error;
+    polls.back()->connect({asio::ip::make_address("127.0.0.1"), port}, error);
+    if (!error) asio::write(*polls.back(), asio::buffer(poll), error);
+    ASSERT_FALSE(error) << error.message() << "\n" << server.stdoutText() << server.errText();
+  }
+  ASSERT_NE(server.stdoutText().find(told), std::string::npos) << server.stdoutText();
+  std::this_thread::sleep_for(200ms);  // while it is still out of them
+  polls.clear();
+  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  const std::string out = server.stdoutText();
+  EXPECT_EQ(out.find(told), out.rfind(told)) << out;
 }
 
 }  // namespace

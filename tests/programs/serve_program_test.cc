@@ -211,6 +211,49 @@ TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
   }
 }
 
+TEST_F(ServeTest, FoldersOfPagesServeOnlyWhatPagesLoad) {
+  const char* kServed[] = {"style.css", "script.js", "picture.png", "picture.svg", "other.html"};
+  const char* kRefused[] = {"taxes.pdf", "notes.txt", "family.lst", "id_rsa", "data.json"};
+  for (const char* name : kServed) writeFile(site_ / "maps" / name, name);
+  for (const char* name : kRefused) writeFile(site_ / "maps" / name, name);
+  for (const char* name : kServed) {
+    EXPECT_EQ(request(get("/pages/maps/" + std::string(name))).body(), name);
+  }
+  for (const char* name : kRefused) {
+    EXPECT_EQ(request(get("/pages/maps/" + std::string(name))).result_int(), 404) << name;
+  }
+}
+
+TEST_F(ServeTest, AFolderSwappedForALinkIsNotFollowed) {
+  fs::create_directories(site_ / "maps" / "swap");
+  fs::create_directories(site_ / "outside");
+  writeFile(site_ / "maps" / "swap" / "page.htm", "inside");
+  writeFile(site_ / "outside" / "page.htm", kSecret);
+  EXPECT_EQ(request(get("/pages/maps/swap/page.htm")).body(), "inside");
+  fs::rename(site_ / "maps" / "swap", site_ / "maps" / "swapped");
+  fs::create_symlink(site_ / "outside", site_ / "maps" / "swap");
+  const auto reply = request(get("/pages/maps/swap/page.htm"));
+  EXPECT_EQ(reply.result_int(), 404);
+  EXPECT_EQ(reply.body().find(kSecret), std::string::npos);
+}
+
+TEST_F(ServeTest, AFileReplacedByOneOfTheSameSizeAndTimeIsServedNew) {
+  const fs::path page = site_ / "maps" / "replaced.htm";
+  writeFile(page, "old page");
+  const auto first = request(get("/pages/maps/replaced.htm"));
+  EXPECT_EQ(first.body(), "old page");
+  const std::string tag(first[http::field::etag]);
+  writeFile(site_ / "maps" / "new.tmp", "new page");
+  fs::last_write_time(site_ / "maps" / "new.tmp", fs::last_write_time(page));
+  fs::rename(site_ / "maps" / "new.tmp", page);
+  const auto again =
+      request("GET /pages/maps/replaced.htm HTTP/1.1\r\nHost: localhost\r\nIf-None-Match: " + tag +
+              "\r\n\r\n");
+  EXPECT_EQ(again.result_int(), 200);
+  EXPECT_EQ(again.body(), "new page");
+  EXPECT_NE(again[http::field::etag], tag);
+}
+
 TEST_F(ServeTest, HeadGivesTheLengthAndNoBody) {
   Client client(port_);
   client.send(get("/Graph/vis/dist/vis.js", "HEAD"));
@@ -417,11 +460,11 @@ TEST_F(ServeTest, AVanishingFileLeavesItServing) {
   EXPECT_EQ(request(get("/pages/maps/vanishing.htm")).body(), "second, longer");
 
   // A file too large to be held is read as it is sent: cut short and removed meanwhile.
-  const fs::path large = site_ / "maps" / "large.bin";
+  const fs::path large = site_ / "maps" / "large.js";
   writeFile(large, std::string(12 << 20, 'x'));
   {
     Client client(port_);
-    client.send(get("/pages/maps/large.bin"));
+    client.send(get("/pages/maps/large.js"));
     char some[65536];
     asio::read(client.socket, asio::buffer(some));
     fs::resize_file(large, 1000);
@@ -430,7 +473,7 @@ TEST_F(ServeTest, AVanishingFileLeavesItServing) {
     std::vector<char> rest(1 << 20);
     while (!error) client.socket.read_some(asio::buffer(rest), error);
   }
-  EXPECT_EQ(request(get("/pages/maps/large.bin")).result_int(), 404);
+  EXPECT_EQ(request(get("/pages/maps/large.js")).result_int(), 404);
   EXPECT_EQ(request(get("/pages/maps/family.htm")).result_int(), 200);
 }
 

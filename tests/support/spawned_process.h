@@ -40,6 +40,10 @@ struct Process {
     std::lock_guard<std::mutex> lock(mutex);
     return out;
   }
+  std::string errText() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return err;
+  }
 
   // Waits for the program to end and returns its exit status (-1 when killed by a signal).
   int wait() {

@@ -1,0 +1,25 @@
+#ifndef TOVREL_SYSTEM_BROWSER_H_
+#define TOVREL_SYSTEM_BROWSER_H_
+
+#include <filesystem>
+#include <string>
+
+namespace tovrel {
+
+struct BrowserOpened {
+  bool started = false;
+  std::filesystem::path forwarder;  // to remove with removeForwarder; empty when none
+};
+
+// Opens `url`, which may hold a secret, in the user's default browser without waiting for
+// it. On POSIX systems, where every user can read every command line, the browser is given
+// a file that only this user can read and that sends it on to `url`. On Windows, where other
+// users cannot read a process's command line, the address goes to the browser itself.
+BrowserOpened openInBrowser(const std::string& url);
+
+// Removes the file that openInBrowser left for the browser, and its folder.
+void removeForwarder(const std::filesystem::path& forwarder);
+
+}  // namespace tovrel
+
+#endif  // TOVREL_SYSTEM_BROWSER_H_

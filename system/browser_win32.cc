@@ -1,0 +1,19 @@
+#include "system/browser.h"
+
+#include <windows.h>
+// shellapi.h (ShellExecuteW) needs windows.h before it.
+#include <shellapi.h>
+
+namespace tovrel {
+
+BrowserOpened openInBrowser(const std::string& url) {
+  // The address is ASCII: letters, digits and percent escapes.
+  const std::wstring wide(url.begin(), url.end());
+  const HINSTANCE done =
+      ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return {reinterpret_cast<INT_PTR>(done) > 32, {}};
+}
+
+void removeForwarder(const std::filesystem::path&) {}
+
+}  // namespace tovrel

@@ -1,0 +1,18 @@
+#include "system/tree_file.h"
+
+#include <utility>
+
+namespace tovrel {
+
+TreeFile::TreeFile(TreeFile&& other) noexcept
+    : native(std::exchange(other.native, -1)), version(other.version) {}
+
+TreeFile& TreeFile::operator=(TreeFile&& other) noexcept {
+  std::swap(native, other.native);
+  version = other.version;
+  return *this;
+}
+
+std::intptr_t TreeFile::release() { return std::exchange(native, -1); }
+
+}  // namespace tovrel

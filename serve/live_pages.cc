@@ -18,6 +18,7 @@
 #include "serve/request_path.h"
 #include "serve/routes.h"
 #include "system/files.h"
+#include "system/long_names.h"
 #include "system/random.h"
 #include "system/status.h"
 
@@ -371,10 +372,12 @@ bool mayServeBeside(LivePage& page, std::string_view name, const std::string& re
 
 // A file beside one of the list files, or 404.
 void respondWithFileBeside(LivePages& live, FileCache& cache, const Request& request,
-                           std::span<const std::string> rest, Responder responder) {
-  std::string relative;
-  for (const std::string& segment : rest) relative += (relative.empty() ? "" : "/") + segment;
+                           std::span<const std::string> asked, Responder responder) {
   for (LivePage* page : live.pages.now()) {
+    // Checked as what they name: Windows' short names (GIT~1) in their long form.
+    const std::vector<std::string> rest = longNames(page->folder, asked);
+    std::string relative;
+    for (const std::string& segment : rest) relative += (relative.empty() ? "" : "/") + segment;
     const std::optional<std::filesystem::path> path = fileUnder(page->folder, rest);
     if (page->folder.empty() || !path || !mayServeBeside(*page, rest.back(), relative)) continue;
     std::optional<PublishedFile> file = openPublishedFile(cache, page->folder, *path);

@@ -5,6 +5,7 @@
 #include "serve/content_type.h"
 #include "serve/index_page.h"
 #include "serve/request_path.h"
+#include "system/long_names.h"
 
 namespace tovrel {
 
@@ -30,7 +31,9 @@ Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tr
   Route route;
   route.prefix = std::move(prefix);
   route.handler = [=, &cache](const Request& request, Responder responder) {
-    const auto rest = std::span<const std::string>(request.segments).subspan(request.prefixLength);
+    // Checked as what they name: Windows' short names (GIT~1) in their long form.
+    const std::vector<std::string> rest = longNames(
+        tree, std::span<const std::string>(request.segments).subspan(request.prefixLength));
     const std::optional<std::filesystem::path> path = fileUnder(tree, rest);
     std::optional<PublishedFile> file;
     if (path && (!pageMaterialOnly || isPageMaterial(rest.back()))) {

@@ -1,0 +1,10 @@
+#include "system/long_names.h"
+
+namespace tovrel {
+
+std::vector<std::string> longNames(const std::filesystem::path&,
+                                   std::span<const std::string> names) {
+  return {names.begin(), names.end()};
+}
+
+}  // namespace tovrel

@@ -23,17 +23,6 @@ bool isSameFile(std::string_view listPath, std::string_view pagePath) {
   return fs::equivalent(pathFromUtf8(listPath), pathFromUtf8(pagePath), error);
 }
 
-Status readListText(std::string_view listPath, LargeVector<char>& listText) {
-  const FileName list{pathFromUtf8(listPath), std::string(listPath), "list file"};
-  if (Status read = readWholeFile(list, listText); !read.ok()) return read;
-  // The model refers to the text by 31-bit offsets; no list file typed or generated for a
-  // page of one network comes near.
-  if (listText.size() > kMaxListTextSize) {
-    return fault("cannot read list file", listPath, "larger than 2 GiB");
-  }
-  return {};
-}
-
 // The file the page goes to: a page that is a link to a file is replaced where it points,
 // as writing to the link would; the link itself stays.
 FileName pageFileName(std::string_view pagePath) {
@@ -92,6 +81,21 @@ Status writePageOnce(const FileName& page, std::string_view listText, std::strin
   return written;
 }
 
+Status checkNotTheListFile(std::string_view listPath, std::string_view pagePath) {
+  if (isSameFile(listPath, pagePath)) {
+    return fault("list file is its own page", listPath,
+                 "its page would replace it; give the list file another extension");
+  }
+  return {};
+}
+
+// The page file that a page for the list file may replace.
+Status pageToReplace(std::string_view listPath, std::string_view pagePath, FileName& page) {
+  if (Status own = checkNotTheListFile(listPath, pagePath); !own.ok()) return own;
+  page = pageFileName(pagePath);
+  return checkReplaceable(page);
+}
+
 // Writes the page into a temporary file. Nearly every graph passes its checks, so the page is
 // written while they run; a graph with faults is written once more from the start, showing
 // them in the error graph.
@@ -109,23 +113,52 @@ Status writeTemporaryPage(const FileName& page, std::string_view listText,
 
 }  // namespace
 
+Status readListText(std::string_view listPath, LargeVector<char>& text) {
+  const FileName list{pathFromUtf8(listPath), std::string(listPath), "list file"};
+  if (Status read = readWholeFile(list, text); !read.ok()) return read;
+  // The model refers to the text by 31-bit offsets; no list file typed or generated for a
+  // page of one network comes near.
+  if (text.size() > kMaxListTextSize) {
+    return fault("cannot read list file", listPath, "larger than 2 GiB");
+  }
+  return {};
+}
+
 Status displayNetwork(std::string_view listPath, std::string_view pagePath,
                       const PageSettings& settings) {
-  if (isSameFile(listPath, pagePath)) {
-    return fault("list file is its own page", listPath,
-                 "its page would replace it; give the list file another extension");
-  }
+  if (Status own = checkNotTheListFile(listPath, pagePath); !own.ok()) return own;
   LargeVector<char> listBytes;
   if (Status read = readListText(listPath, listBytes); !read.ok()) return read;
   const std::string_view listText(listBytes.data(), listBytes.size());
-  const FileName page = pageFileName(pagePath);
-  if (Status replaceable = checkReplaceable(page); !replaceable.ok()) return replaceable;
+  FileName page;
+  if (Status replaceable = pageToReplace(listPath, pagePath, page); !replaceable.ok()) {
+    return replaceable;
+  }
   fs::path temporary;
   if (Status written = writeTemporaryPage(page, listText, listPath, settings, temporary);
       !written.ok()) {
     return written;
   }
   return replaceFile(temporary, page);
+}
+
+Status writePage(std::string_view listPath, std::string_view pagePath, std::string_view page) {
+  FileName file;
+  if (Status replaceable = pageToReplace(listPath, pagePath, file); !replaceable.ok()) {
+    return replaceable;
+  }
+  fs::path temporary;
+  std::FILE* out = nullptr;
+  if (Status created = createTemporaryFile(file, temporary, out); !created.ok()) return created;
+  PageStream stream;
+  PageFile pageFile;
+  openPageFile(pageFile, stream, out, file);
+  stream.buffer.assign(page);
+  if (Status written = closePageFile(pageFile, stream); !written.ok()) {
+    removeTemporaryFile(temporary);
+    return written;
+  }
+  return replaceFile(temporary, file);
 }
 
 }  // namespace tovrel

@@ -51,11 +51,21 @@ Drawn drawGraphWhileChecking(std::string_view listText, std::string_view listPat
 std::string makePage(std::string_view listText, std::string_view listPath,
                      const PageSettings& settings, std::vector<PlacedFinding>* findings,
                      GraphModel* model) {
+  return makePageParts(listText, listPath, settings, findings, model).bytes;
+}
+
+MadePage makePageParts(std::string_view listText, std::string_view listPath,
+                       const PageSettings& settings, std::vector<PlacedFinding>* findings,
+                       GraphModel* model) {
   PageStream page;
+  MadePage made;
   writePageHead(page, settings);
+  made.sectionBegin = page.buffer.size();
   drawGraph(listText, listPath, page, findings, model);
+  made.sectionEnd = page.buffer.size();
   writePageTail(page, settings);
-  return std::move(page.buffer);
+  made.bytes = std::move(page.buffer);
+  return made;
 }
 
 }  // namespace tovrel

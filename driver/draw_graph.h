@@ -40,6 +40,18 @@ std::string makePage(std::string_view listText, std::string_view listPath,
                      const PageSettings& settings, std::vector<PlacedFinding>* findings = nullptr,
                      GraphModel* model = nullptr);
 
+// makePage's page, with where its graph section lies: between the template's head and tail.
+struct MadePage {
+  std::string bytes;
+  size_t sectionBegin = 0, sectionEnd = 0;
+  std::string_view section() const {
+    return std::string_view(bytes).substr(sectionBegin, sectionEnd - sectionBegin);
+  }
+};
+MadePage makePageParts(std::string_view listText, std::string_view listPath,
+                       const PageSettings& settings, std::vector<PlacedFinding>* findings = nullptr,
+                       GraphModel* model = nullptr);
+
 }  // namespace tovrel
 
 #endif  // TOVREL_DRIVER_DRAW_GRAPH_H_

@@ -324,7 +324,7 @@ void refreshLivePage(LivePages& live, LivePage& page) {
 void publishLivePage(LivePages& live, LivePage& page, LiveRender render) {
   page.watch.clean = isClean(render);
   if (render.drawn && live.writePages) {
-    const Status written = displayNetwork(page.listPath, page.pagePath, live.settings);
+    const Status written = writePage(page.listPath, page.pagePath, render.page);
     if (!written.ok() && live.logLine) live.logLine(statusLine("tovrel-serve", written));
   }
   if (render.drawn) printFindings(live, page, render.findings);

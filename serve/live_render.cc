@@ -3,6 +3,7 @@
 #include <functional>
 #include <system_error>
 
+#include "driver/display_network.h"
 #include "driver/draw_graph.h"
 #include "listfile/model.h"
 #include "serve/findings_report.h"
@@ -18,55 +19,40 @@ std::uint64_t hashOf(std::string_view text) {
   return std::hash<std::string_view>{}(text) | 1;
 }
 
-size_t headSize(const PageSettings& settings) {
-  PageStream head;
-  writePageHead(head, settings);
-  return head.buffer.size();
-}
-
-size_t tailSize(const PageSettings& settings) {
-  PageStream tail;
-  writePageTail(tail, settings);
-  return tail.buffer.size();
-}
-
 }  // namespace
 
 LiveRender renderListFile(const std::string& listPath, const PageSettings& settings) {
   LiveRender render;
-  const FileName list{pathFromUtf8(listPath), listPath, "list file"};
-  std::string text;
-  if (Status read = readWholeFile(list, text); !read.ok()) {
+  LargeVector<char> bytes;
+  if (Status read = readListText(listPath, bytes); !read.ok()) {
+    const std::filesystem::path native = pathFromUtf8(listPath);
     std::error_code error;
-    if (!std::filesystem::exists(list.native, error) && !error) {
-      const std::u8string name = list.native.filename().u8string();
+    if (!std::filesystem::exists(native, error) && !error) {
+      const std::u8string name = native.filename().u8string();
       render.notice = std::string(name.begin(), name.end()) + " was removed or renamed";
     } else {
       render.notice = statusText(read);
     }
     return render;
   }
-  if (text.size() > kMaxListTextSize) {
-    render.notice = statusText(fault("cannot read list file", listPath, "larger than 2 GiB"));
-    return render;
-  }
+  const std::string_view text(bytes.data(), bytes.size());
   render.drawn = true;
   render.textHash = hashOf(text);
   GraphModel model;
-  render.page = makePage(text, listPath, settings, &render.findings, &model);
+  MadePage made = makePageParts(text, listPath, settings, &render.findings, &model);
   if (render.findings.empty()) {
     render.legend = legendJson(model);
     render.named = filesNamedBy(model);
   }
-  const size_t head = headSize(settings), tail = tailSize(settings);
-  render.section = render.page.substr(head, render.page.size() - head - tail);
+  render.section = made.section();
+  render.page = std::move(made.bytes);
   return render;
 }
 
 std::uint64_t hashOfListFile(const std::string& listPath) {
-  std::string text;
-  const FileName list{pathFromUtf8(listPath), listPath, "list file"};
-  return readWholeFile(list, text).ok() ? hashOf(text) : 0;
+  LargeVector<char> bytes;
+  if (!readListText(listPath, bytes).ok()) return 0;
+  return hashOf(std::string_view(bytes.data(), bytes.size()));
 }
 
 std::string withLiveScript(const std::string& page, const LiveState& state) {

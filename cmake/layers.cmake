@@ -17,8 +17,12 @@ set(TOVREL_LAYERS_BELOW_listfile system page)
 set(TOVREL_LAYERS_BELOW_validation system page listfile)
 set(TOVREL_LAYERS_BELOW_render system page listfile)
 set(TOVREL_LAYERS_BELOW_driver system page listfile validation render)
-# The asset server and its live pages, above the converter.
-set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver)
+# tovrel-serve above the converter, in rooms: http/ (the server, which knows nothing of list
+# files), live/ (the live pages, through the driver), and the program in serve/ itself.
+set(TOVREL_LAYERS_BELOW_serve/http system)
+set(TOVREL_LAYERS_BELOW_serve/live system page listfile validation render driver serve/http)
+set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver serve/http
+    serve/live)
 
 # tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
 function(tovrel_layer folder)
@@ -44,7 +48,9 @@ function(tovrel_check_includes folder target)
     set(platform_if allowed)
   endif()
   string(JOIN "," allowed ${folder} ${below})
-  string(JOIN "," layers system page listfile validation render driver serve)
+  string(JOIN "," layers system page listfile validation render driver serve serve/http
+         serve/live)
+  string(REPLACE "/" "_" name ${folder})
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed} -DLAYERS=${layers}
@@ -53,8 +59,8 @@ function(tovrel_check_includes folder target)
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/check_layer_includes.cmake
     COMMENT "Checking the includes of ${folder}/"
     VERBATIM)
-  add_custom_target(tovrel_${folder}_includes DEPENDS ${stamp})
-  add_dependencies(${target} tovrel_${folder}_includes)
+  add_custom_target(tovrel_${name}_includes DEPENDS ${stamp})
+  add_dependencies(${target} tovrel_${name}_includes)
 endfunction()
 
 # tovrel_layer_tests(FOLDER SOURCES...): the GoogleTest program FOLDER_tests, which links the

@@ -58,7 +58,7 @@ fuzzing() {
     build-fuzz/corpus tests/fuzz_corpus
   # The mapping of request targets to files of tovrel-serve, for half a minute.
   mkdir -p build-fuzz/request-path-corpus
-  build-fuzz/request_path_fuzzer -max_total_time=30 -dict=serve/request_path.dict \
+  build-fuzz/request_path_fuzzer -max_total_time=30 -dict=serve/http/request_path.dict \
     build-fuzz/request-path-corpus
 }
 

@@ -22,7 +22,7 @@ function listText(nodes = NODES, links = LINKS) {
     'parentOf null arrow 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
 }
 const P3 = 'p3 Person Hong_Sim';
-// tovrel-serve reads a list file once it has been left alone this long (serve/live_pages.h).
+// tovrel-serve reads a list file once it has been left alone this long (serve/live/live_pages.h).
 const QUIET_MS = 150;
 // A save that brings findings to a page without any waits this much longer (--findings-quiet).
 const FINDINGS_QUIET_MS = 500;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "serve/beast.h"
+#include "serve/http/beast.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"

@@ -1,0 +1,102 @@
+#include "serve/http/index_page.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "serve/http/content_type.h"
+#include "serve/http/request_path.h"
+
+namespace tovrel {
+
+std::vector<std::string> pagesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> pages;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::u8string name = it->path().filename().u8string();
+    const std::string utf8(name.begin(), name.end());
+    if (contentType(utf8).starts_with("text/html") && isServableSegment(utf8) &&
+        it->is_regular_file(error)) {
+      pages.push_back(utf8);
+    }
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+std::string htmlEscaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+namespace {
+
+// A list of links to `names` under the address `base`, ending in "/".
+void appendLinks(std::string& page, std::string_view base, std::span<const std::string> names) {
+  if (names.empty()) return;
+  page += "<ul>\n";
+  for (const std::string& name : names) {
+    page += "<li><a href=\"" + htmlEscaped(std::string(base) + urlEncoded(name)) + "\">" +
+            htmlEscaped(name) + "</a></li>\n";
+  }
+  page += "</ul>\n";
+}
+
+}  // namespace
+
+std::string indexPage(std::span<const PageFolder> folders) {
+  std::string page =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>tovrel-serve</title>\n</head>\n<body>\n<h1>tovrel-serve</h1>\n"
+      "<p>" TOVREL_VIS_NAME
+      " for the pages of tovrel2 and tovrel1: "
+      "<a href=\"/Graph/vis/dist/vis.js\">/Graph/vis/dist/vis.js</a></p>\n";
+  if (folders.empty()) {
+    page +=
+        "<p>No folder of pages is served. Start tovrel-serve with folders of pages, or drag a "
+        "folder onto tovrel-serve.exe.</p>\n";
+  }
+  for (const PageFolder& folder : folders) {
+    const std::string base = "/pages/" + urlEncoded(folder.name) + "/";
+    page += "<h2>" + htmlEscaped(folder.name) + "</h2>\n";
+    if (folder.pages.empty()) page += "<p>No page in this folder yet.</p>\n";
+    appendLinks(page, base, folder.pages);
+  }
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+std::string livePagesIndex(std::string_view base, std::span<const std::string> names) {
+  std::string page =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>tovrel-serve: live pages</title>\n</head>\n<body>\n<h1>Live pages</h1>\n"
+      "<p>Each redraws whenever its list file is saved. A list file saved into a served folder "
+      "joins them.</p>\n";
+  appendLinks(page, base, names);
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace tovrel

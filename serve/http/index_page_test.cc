@@ -1,0 +1,56 @@
+#include "serve/http/index_page.h"
+
+#include <fstream>
+
+#include "gtest/gtest.h"
+#include "tests/support/temp_folder.h"
+
+namespace tovrel {
+namespace {
+
+TEST(IndexPage, LinksEveryPageWithNamesEscaped) {
+  const PageFolder folders[] = {
+      {"maps", {"family.htm", "가족 지도.htm"}},
+      {"<script>alert('x')</script>&\"", {"a<b>&'\".htm"}},
+      {"empty", {}},
+  };
+  const std::string page = indexPage(folders);
+  EXPECT_NE(page.find("<a href=\"/pages/maps/family.htm\">family.htm</a>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"/pages/maps/%EA%B0%80%EC%A1%B1%20%EC%A7%80%EB%8F%84.htm\">"
+                      "가족 지도.htm</a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<h2>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;</h2>"),
+            std::string::npos);
+  EXPECT_NE(page.find(">a&lt;b&gt;&amp;&#39;&quot;.htm</a>"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("<b>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>empty</h2>\n<p>No page in this folder yet.</p>"), std::string::npos);
+}
+
+TEST(IndexPage, SaysWhenNoFolderIsServed) {
+  EXPECT_NE(indexPage({}).find("No folder of pages is served."), std::string::npos);
+}
+
+TEST(IndexPage, TheLivePagesListLinksEachUnderItsSecretAddress) {
+  const std::string names[] = {"family.htm", "a<b>.htm"};
+  const std::string page = livePagesIndex("/live/0123abcd/", names);
+  EXPECT_NE(page.find("<a href=\"/live/0123abcd/family.htm\">family.htm</a>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"/live/0123abcd/a%3Cb%3E.htm\">a&lt;b&gt;.htm</a>"),
+            std::string::npos);
+}
+
+TEST(PagesIn, ListsTheServablePagesOfTheFolderItself) {
+  const TempFolder folder;
+  const std::filesystem::path& dir = folder.path;
+  std::filesystem::create_directories(dir / "sub.htm");
+  std::filesystem::create_directories(dir / "inner");
+  for (const char* name : {"b.htm", "a.HTML", "c.lst", ".hidden.htm", "inner/deep.htm"}) {
+    std::ofstream(dir / name) << "x";
+  }
+  std::ofstream(dir / std::u8string(u8"가족.htm")) << "x";
+  EXPECT_EQ(pagesIn(dir), (std::vector<std::string>{"a.HTML", "b.htm", "가족.htm"}));
+  EXPECT_EQ(pagesIn(dir / "missing"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tovrel

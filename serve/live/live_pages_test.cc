@@ -8,7 +8,6 @@
 #include <string>
 
 #include "tests/support/address_sanitizer.h"
-#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace tovrel {
@@ -19,8 +18,7 @@ namespace fs = std::filesystem;
 class LivePagesTest : public testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& text) {
-    writeFile(dir_ / name, text);
-    return (dir_ / name).string();
+    return writeIn(folder_, name, text);
   }
 
   TempFolder folder_;

@@ -7,7 +7,6 @@
 
 #include "driver/draw_graph.h"
 #include "serve/live/live_script.h"
-#include "tests/support/file_contents.h"
 #include "tests/support/temp_folder.h"
 
 namespace tovrel {
@@ -20,8 +19,7 @@ const PageSettings kSettings{Edition::kSecond, "http://localhost:8213"};
 class LiveRenderTest : public testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& text) {
-    writeFile(dir_ / name, text);
-    return (dir_ / name).string();
+    return writeIn(folder_, name, text);
   }
 
   TempFolder folder_;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gtest/gtest.h"
+#include "tests/support/file_contents.h"
 
 namespace tovrel {
 namespace {
@@ -42,6 +43,12 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+std::string writeIn(const TempFolder& folder, const std::filesystem::path& name,
+                    std::string_view content) {
+  writeFile(folder / name, content);
+  return (folder / name).string();
 }
 
 }  // namespace tovrel

@@ -2,6 +2,8 @@
 #define TOVREL_TESTS_SUPPORT_TEMP_FOLDER_H_
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace tovrel {
 
@@ -18,6 +20,10 @@ struct TempFolder {
 
   std::filesystem::path operator/(const std::filesystem::path& name) const { return path / name; }
 };
+
+// Writes `content` into the file `name` of `folder`, and gives the file's path.
+std::string writeIn(const TempFolder& folder, const std::filesystem::path& name,
+                    std::string_view content);
 
 }  // namespace tovrel
 

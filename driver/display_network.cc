@@ -89,13 +89,6 @@ Status checkNotTheListFile(std::string_view listPath, std::string_view pagePath)
   return {};
 }
 
-// The page file that a page for the list file may replace.
-Status pageToReplace(std::string_view listPath, std::string_view pagePath, FileName& page) {
-  if (Status own = checkNotTheListFile(listPath, pagePath); !own.ok()) return own;
-  page = pageFileName(pagePath);
-  return checkReplaceable(page);
-}
-
 // Writes the page into a temporary file. Nearly every graph passes its checks, so the page is
 // written while they run; a graph with faults is written once more from the start, showing
 // them in the error graph.
@@ -130,10 +123,8 @@ Status displayNetwork(std::string_view listPath, std::string_view pagePath,
   LargeVector<char> listBytes;
   if (Status read = readListText(listPath, listBytes); !read.ok()) return read;
   const std::string_view listText(listBytes.data(), listBytes.size());
-  FileName page;
-  if (Status replaceable = pageToReplace(listPath, pagePath, page); !replaceable.ok()) {
-    return replaceable;
-  }
+  const FileName page = pageFileName(pagePath);
+  if (Status replaceable = checkReplaceable(page); !replaceable.ok()) return replaceable;
   fs::path temporary;
   if (Status written = writeTemporaryPage(page, listText, listPath, settings, temporary);
       !written.ok()) {
@@ -143,10 +134,9 @@ Status displayNetwork(std::string_view listPath, std::string_view pagePath,
 }
 
 Status writePage(std::string_view listPath, std::string_view pagePath, std::string_view page) {
-  FileName file;
-  if (Status replaceable = pageToReplace(listPath, pagePath, file); !replaceable.ok()) {
-    return replaceable;
-  }
+  if (Status own = checkNotTheListFile(listPath, pagePath); !own.ok()) return own;
+  const FileName file = pageFileName(pagePath);
+  if (Status replaceable = checkReplaceable(file); !replaceable.ok()) return replaceable;
   fs::path temporary;
   std::FILE* out = nullptr;
   if (Status created = createTemporaryFile(file, temporary, out); !created.ok()) return created;

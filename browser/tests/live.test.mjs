@@ -319,6 +319,7 @@ function drawing() {
     scale: network.getScale(),
     view: network.getViewPosition(),
     marker: window.liveTestMarker === true,
+    selected: network.getSelection(),
   };
 }
 
@@ -378,7 +379,8 @@ describe('changes drawn in place', () => {
 
   // Each change from the starting file: its node and link lines. The network keeps its
   // nodes' positions (physics is stopped, so that only a redraw could move them), its view,
-  // and the vis ids of the edges whose ends, label and title are still there.
+  // the vis ids of the edges whose ends, label and title are still there, and the selection
+  // of what stays.
   const changes = [
     ['a node added, with its edge', [...NODES3, 'p4 Person Hong_Four'], [...LINKS3, 'p4 p1 parentOf']],
     ['a node removed, with its edges', NODES, ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows']],
@@ -402,6 +404,7 @@ describe('changes drawn in place', () => {
         window.liveTestMarker = true;
         network.setOptions({ physics: false });
         network.moveTo({ position: { x: 40, y: -30 }, scale: 0.7, animation: false });
+        network.selectNodes(network.body.data.nodes.getIds());
       });
       const before = await page.evaluate(drawing);
       fs.writeFileSync(file, text(nodes, links));
@@ -425,6 +428,9 @@ describe('changes drawn in place', () => {
       const keep = [...want].reduce((sum, [k, n]) => sum + Math.min(n, had.get(k) ?? 0), 0);
       assert.equal(kept.length, keep, 'edges drawn again');
       assert.equal(new Set(after.edges.map((e) => e.id)).size, after.edges.length);
+      // What went is no longer selected.
+      assert.deepEqual(after.selected.nodes.sort(), ids.filter((i) => before.positions[i]));
+      assert.ok(after.selected.edges.every((id) => after.edges.some((e) => e.id === id)), 'a removed edge selected');
       await page.evaluate(() => network.setOptions({ physics: { enabled: true } }));
     });
   }

@@ -930,6 +930,16 @@
 		for (var i = 0; i < steps.length; i++) if (steps[i][2].length > 0) steps[i][0][steps[i][1]](steps[i][2]);
 	}
 
+	// A network keeps removed items in its selection: only the ones that stay stay selected.
+	function keepSelection(data) {
+		var chosen = network.getSelection();
+		var nodes = chosen.nodes.filter(function (id) { return data.nodes.get(id) !== null; });
+		var edges = chosen.edges.filter(function (id) { return data.edges.get(id) !== null; });
+		if (nodes.length < chosen.nodes.length || edges.length < chosen.edges.length) {
+			network.setSelection({ nodes: nodes, edges: edges }, { highlightEdges: false });
+		}
+	}
+
 	function idsOf(items) {
 		return items.map(function (item) { return item.id; });
 	}
@@ -961,6 +971,7 @@
 			for (var i = 0; i < nodes.remove.length; i++) delete standing[nodes.remove[i]];
 			placeNew(added, fresh.edges, standing, position);
 			applyChanges(data, nodes, edges);
+			keepSelection(data);
 		} catch (e) {
 			location.reload();
 			return;

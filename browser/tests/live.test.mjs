@@ -381,56 +381,76 @@ describe('changes drawn in place', () => {
   // nodes' positions (physics is stopped, so that only a redraw could move them), its view,
   // the vis ids of the edges whose ends, label and title are still there, and the selection
   // of what stays.
+  const ADDED = [[...NODES3, 'p4 Person Hong_Four'], [...LINKS3, 'p4 p1 parentOf']];
   const changes = [
-    ['a node added, with its edge', [...NODES3, 'p4 Person Hong_Four'], [...LINKS3, 'p4 p1 parentOf']],
-    ['a node removed, with its edges', NODES, ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows']],
-    ['a node renamed (its id changed)', [...NODES, 'q3 Person Hong_Sim'],
-      ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows', 'q3 p1 knows', 'p2 q3 parentOf']],
-    ['an edge added beside its twin', NODES3, ['p2 p1 parentOf', ...LINKS3]],
-    ['the first of two twin edges removed', NODES3, LINKS3.slice(1)],
-    ['the parallel edge of another relation removed', NODES3, LINKS3.filter((l) => l !== 'p2 p1 knows')],
-    ['a relation changed, among parallel edges', NODES3,
-      ['p2 p1 parentOf', 'p2 p1 knows', 'p2 p1 knows', 'p3 p1 knows', 'p2 p3 parentOf']],
-    ['a label changed', ['p1 Person Hong_Gildong', 'p2 Person Hong_Pan_Senior', P3], LINKS3],
+    ['a node added, with its edge', [ADDED]],
+    ['a node added, then another label changed', [ADDED,
+      [[NODES[0], 'p2 Person Hong_Pan_Senior', P3, 'p4 Person Hong_Four'], ADDED[1]]]],
+    ['a node removed, with its edges', [[NODES, ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows']]]],
+    ['a node renamed (its id changed)', [[[...NODES, 'q3 Person Hong_Sim'],
+      ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows', 'q3 p1 knows', 'p2 q3 parentOf']]]],
+    ['an edge added beside its twin, then taken away again', [[NODES3, ['p2 p1 parentOf', ...LINKS3]],
+      [NODES3, LINKS3]]],
+    ['the first of two twin edges removed', [[NODES3, LINKS3.slice(1)]]],
+    ['the parallel edge of another relation removed', [[NODES3, LINKS3.filter((l) => l !== 'p2 p1 knows')]]],
+    ['a relation changed, among parallel edges', [[NODES3,
+      ['p2 p1 parentOf', 'p2 p1 knows', 'p2 p1 knows', 'p3 p1 knows', 'p2 p3 parentOf']]]],
+    ['a label changed', [[['p1 Person Hong_Gildong', 'p2 Person Hong_Pan_Senior', P3], LINKS3]]],
   ];
-  for (const [name, nodes, links] of changes) {
+  // Waits for the drawing of these node and link lines.
+  const drawnAs = (nodes, links) => {
+    const labelled = nodes.map((n) => n.split(' ')).map(([id, , label]) => `${id} ${label.replace(/_/g, ' ')}`);
+    const want = countsOf(links.map(keyOf));
+    return drawn(page, (d) => d.nodes.join() === labelled.sort().join() && d.edges.length === links.length &&
+      [...want].every(([k, n]) => d.edges.filter((e) => e.key === k).length === n));
+  };
+  for (const [name, saves] of changes) {
     test(name, async () => {
       fs.writeFileSync(file, text(NODES3, LINKS3));
-      const want0 = countsOf(LINKS3.map(keyOf));
-      await drawn(page, (d) => d.nodes.join() === 'p1 Hong Gildong,p2 Hong Pan,p3 Hong Sim' &&
-        d.edges.length === LINKS3.length &&
-        [...want0].every(([k, n]) => d.edges.filter((e) => e.key === k).length === n));
+      let before = await drawnAs(NODES3, LINKS3);
       await page.evaluate(() => {
         window.liveTestMarker = true;
         network.setOptions({ physics: false });
         network.moveTo({ position: { x: 40, y: -30 }, scale: 0.7, animation: false });
-        network.selectNodes(network.body.data.nodes.getIds());
       });
-      const before = await page.evaluate(drawing);
-      fs.writeFileSync(file, text(nodes, links));
-      const ids = nodes.map((n) => n.split(' ')[0]).sort();
-      const labelled = nodes.map((n) => n.split(' ')).map(([id, , label]) => `${id} ${label.replace(/_/g, ' ')}`).sort();
-      const want = countsOf(links.map(keyOf));
-      const after = await drawn(page, (d) => d.nodes.join() === labelled.join() && d.edges.length === links.length &&
-        [...want].every(([k, n]) => d.edges.filter((e) => e.key === k).length === n));
-      assert.equal(after.marker, true, 'the page was reloaded');
-      assert.ok(Math.abs(after.scale - 0.7) < 1e-9, `scale ${after.scale}`);
-      assert.ok(near(after.view, { x: 40, y: -30 }), `view ${JSON.stringify(after.view)}`);
-      for (const id of ids.filter((i) => before.positions[i])) {
-        assert.ok(near(after.positions[id], before.positions[id]), `node ${id} moved`);
+      for (const [nodes, links] of saves) {
+        await page.evaluate(() => {
+          network.selectNodes(network.body.data.nodes.getIds());
+          window.nodesCame = [];
+          window.nodesWent = [];
+          const data = network.body.data.nodes;
+          if (window.nodesWatched === data) return;
+          window.nodesWatched = data;
+          data.on('add', (event, { items }) => window.nodesCame.push(...items));
+          data.on('remove', (event, { items }) => window.nodesWent.push(...items));
+        });
+        before = await page.evaluate(drawing);
+        fs.writeFileSync(file, text(nodes, links));
+        const after = await drawnAs(nodes, links);
+        const ids = nodes.map((n) => n.split(' ')[0]).sort();
+        assert.equal(after.marker, true, 'the page was reloaded');
+        // Only the nodes that came were added, and only the ones that went removed.
+        const had = before.nodes.map((n) => n.split(' ')[0]);
+        assert.deepEqual(await page.evaluate(() => [window.nodesCame.sort(), window.nodesWent.sort()]),
+          [ids.filter((i) => !had.includes(i)), had.filter((i) => !ids.includes(i))]);
+        assert.ok(Math.abs(after.scale - 0.7) < 1e-9, `scale ${after.scale}`);
+        assert.ok(near(after.view, { x: 40, y: -30 }), `view ${JSON.stringify(after.view)}`);
+        for (const id of ids.filter((i) => before.positions[i])) {
+          assert.ok(near(after.positions[id], before.positions[id]), `node ${id} moved`);
+        }
+        for (const id of ids.filter((i) => !before.positions[i])) {
+          assert.ok(Number.isFinite(after.positions[id].x) && Number.isFinite(after.positions[id].y), id);
+        }
+        // As many edges of each key keep their ids as the key has both before and after.
+        const kept = before.edges.filter((e) => after.edges.some((a) => a.id === e.id && a.key === e.key));
+        const hadKeys = countsOf(before.edges.map((e) => e.key));
+        const keep = [...countsOf(links.map(keyOf))].reduce((sum, [k, n]) => sum + Math.min(n, hadKeys.get(k) ?? 0), 0);
+        assert.equal(kept.length, keep, 'edges drawn again');
+        assert.equal(new Set(after.edges.map((e) => e.id)).size, after.edges.length);
+        // What went is no longer selected.
+        assert.deepEqual(after.selected.nodes.sort(), ids.filter((i) => before.positions[i]));
+        assert.ok(after.selected.edges.every((id) => after.edges.some((e) => e.id === id)), 'a removed edge selected');
       }
-      for (const id of ids.filter((i) => !before.positions[i])) {
-        assert.ok(Number.isFinite(after.positions[id].x) && Number.isFinite(after.positions[id].y), id);
-      }
-      // As many edges of each key keep their ids as the key has both before and after.
-      const kept = before.edges.filter((e) => after.edges.some((a) => a.id === e.id && a.key === e.key));
-      const had = countsOf(before.edges.map((e) => e.key));
-      const keep = [...want].reduce((sum, [k, n]) => sum + Math.min(n, had.get(k) ?? 0), 0);
-      assert.equal(kept.length, keep, 'edges drawn again');
-      assert.equal(new Set(after.edges.map((e) => e.id)).size, after.edges.length);
-      // What went is no longer selected.
-      assert.deepEqual(after.selected.nodes.sort(), ids.filter((i) => before.positions[i]));
-      assert.ok(after.selected.edges.every((id) => after.edges.some((e) => e.id === id)), 'a removed edge selected');
       await page.evaluate(() => network.setOptions({ physics: { enabled: true } }));
     });
   }

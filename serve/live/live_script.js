@@ -892,20 +892,22 @@
 		return !!direction && (direction.value === 'UD' || direction.value === 'LR');
 	}
 
-	// In the free layout a renewed node starts where it stood, and a new one beside a neighbour
-	// that is drawn already, or about the middle of the view, rather than where the network
-	// would put it: about its origin.
+	// The nodes to add, each in the free layout with a place to start at: a renewed node where
+	// it stood, a new one beside a neighbour that is drawn already, or about the middle of the
+	// view, rather than where the network would put it: about its origin. The statements are
+	// left as they are, to be compared with the next save's.
 	function placeNew(added, edges, standing, centre) {
-		if (hierarchical() || added.length === 0) return;
+		if (hierarchical() || added.length === 0) return added;
 		var neighbours = {};
 		for (var i = 0; i < edges.length; i++) {
 			var e = edges[i];
 			(neighbours[e.from] || (neighbours[e.from] = [])).push(e.to);
 			(neighbours[e.to] || (neighbours[e.to] = [])).push(e.from);
 		}
-		var spread = Math.sqrt(added.length) * 60 + 60;
+		var spread = Math.sqrt(added.length) * 60 + 60, placed = [];
 		for (var k = 0; k < added.length; k++) {
-			var node = added[k], near = null, around = neighbours[node.id] || [];
+			var node = Object.assign({}, added[k]), near = null, around = neighbours[node.id] || [];
+			placed.push(node);
 			if (has(standing, node.id)) {
 				node.x = standing[node.id].x;
 				node.y = standing[node.id].y;
@@ -918,14 +920,15 @@
 			node.y = from.y + reach * Math.sin(angle);
 			standing[node.id] = { x: node.x, y: node.y };
 		}
+		return placed;
 	}
 
 	// Applies the changes to the network's data sets, each kind in one call (a network lays
 	// itself out again after each): edges are removed before their nodes and added after them.
-	function applyChanges(data, nodes, edges) {
+	function applyChanges(data, nodes, placed, edges) {
 		var steps = [[data.edges, 'remove', edges.remove.concat(idsOf(edges.renew))],
 			[data.nodes, 'remove', nodes.remove.concat(idsOf(nodes.renew))], [data.nodes, 'update', nodes.update],
-			[data.nodes, 'add', nodes.add.concat(nodes.renew)], [data.edges, 'update', edges.update],
+			[data.nodes, 'add', placed], [data.edges, 'update', edges.update],
 			[data.edges, 'add', edges.add.concat(edges.renew)]];
 		for (var i = 0; i < steps.length; i++) if (steps[i][2].length > 0) steps[i][0][steps[i][1]](steps[i][2]);
 	}
@@ -969,8 +972,7 @@
 			var added = nodes.renew.concat(nodes.add);
 			var standing = added.length > 0 ? network.getPositions() : {};
 			for (var i = 0; i < nodes.remove.length; i++) delete standing[nodes.remove[i]];
-			placeNew(added, fresh.edges, standing, position);
-			applyChanges(data, nodes, edges);
+			applyChanges(data, nodes, placeNew(added, fresh.edges, standing, position), edges);
 			keepSelection(data);
 		} catch (e) {
 			location.reload();

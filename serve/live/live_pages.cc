@@ -423,7 +423,8 @@ void follow(LiveFeed& feed, const Responder& responder) {
                   {[&feed](const std::shared_ptr<WebSocket>& socket, std::string_view text) {
                      std::uint64_t since = 0;
                      std::from_chars(text.data(), text.data() + text.size(), since);
-                     if (auto event = feed.follow(since, socket)) sendText(socket, std::move(event));
+                     if (auto event = feed.follow(since, socket))
+                       sendText(socket, std::move(event));
                    },
                    [&feed](const WebSocket* socket) { feed.unfollow(socket); }});
 }

@@ -86,8 +86,7 @@ class LiveFeed {
 
   // Sends each version from now on over `socket`, whose page has seen version `since`: the
   // latest event at once when it is newer.
-  std::shared_ptr<const std::string> follow(std::uint64_t since,
-                                            std::shared_ptr<WebSocket> socket);
+  std::shared_ptr<const std::string> follow(std::uint64_t since, std::shared_ptr<WebSocket> socket);
   void unfollow(const WebSocket* socket);  // closed
 
   // The files beside the list file that its graph names, served whatever their kind; sorted.

@@ -125,8 +125,8 @@ TEST_F(WebSocketTest, MessagesGoBothWaysAndFromAnyThread) {
   EXPECT_EQ(client->receive(), large);
   EXPECT_TRUE(client->send("again"));
   EXPECT_EQ(client->receive(), "echo again");
-  // A client that sends more than a page ever does is closed.
-  EXPECT_TRUE(client->send(std::string(64 << 10, 'y')));
+  // A client that sends more than a page ever does is closed, maybe before it has sent all.
+  client->send(std::string(64 << 10, 'y'));
   EXPECT_EQ(client->receive(), std::nullopt);
 }
 

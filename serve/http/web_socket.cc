@@ -1,7 +1,10 @@
 #include "serve/http/web_socket.h"
 
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "serve/http/connection.h"
@@ -15,7 +18,8 @@ struct WebSocket {
   Server& server;
   beast::flat_buffer buffer;
   WebSocketEvents events;
-  bool open = true;  // until it closes, which frees its place at once
+  bool accepted = false;  // the handshake is over: messages may go
+  bool open = true;       // until it closes, which frees its place at once
   std::shared_ptr<const std::string> writing, waiting;
 };
 
@@ -65,7 +69,12 @@ void readNext(const WebSocketPtr& socket) {
     if (error || !socket->open) return closeSocket(socket);
     const std::string text = beast::buffers_to_string(socket->buffer.data());
     socket->buffer.consume(socket->buffer.size());
-    if (socket->events.received) socket->events.received(socket, text);
+    try {
+      if (socket->events.received) socket->events.received(socket, text);
+    } catch (const std::exception& failure) {  // out of memory, say: this socket alone ends
+      socket->server.log(std::string("500 Internal Server Error: WebSocket: ") + failure.what());
+      return closeSocket(socket);
+    }
     readNext(socket);
   });
 }
@@ -100,6 +109,8 @@ void upgrade(const std::shared_ptr<Connection>& connection, WebSocketEvents even
   socket->stream.text(true);
   socket->stream.async_accept(head, [socket, connection](error_code error) {
     if (error) return closeSocket(socket);
+    socket->accepted = true;
+    if (socket->waiting) writeNext(socket);
     readNext(socket);
   });
 }
@@ -119,7 +130,7 @@ void sendText(const std::shared_ptr<WebSocket>& socket, std::shared_ptr<const st
   asio::dispatch(socket->stream.get_executor(), [socket, text = std::move(text)]() mutable {
     if (!socket->open) return;
     socket->waiting = std::move(text);
-    if (!socket->writing) writeNext(socket);
+    if (socket->accepted && !socket->writing) writeNext(socket);
   });
 }
 

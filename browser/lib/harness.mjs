@@ -321,11 +321,12 @@ export const FREE_LAYOUT_NOTES = [
 ];
 
 // Opens a page and records its console, its script errors, the status of
-// every response and every request that failed or was answered with an
-// error status.
+// every response, every request that failed or was answered with an
+// error status, and the addresses of the WebSockets it opened.
 export async function openPage(context, url) {
   const page = await context.newPage();
-  const log = { console: [], errors: [], failed: [], responses: [] };
+  const log = { console: [], errors: [], failed: [], responses: [], sockets: [] };
+  page.on('websocket', (s) => log.sockets.push(s.url()));
   page.on('console', (m) => log.console.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.errors.push(String(e)));
   page.on('requestfailed', (r) => log.failed.push(`${r.failure()?.errorText} ${r.url()}`));

@@ -1034,6 +1034,8 @@
 		}
 	}
 
+	// Where a page cannot have its WebSocket (a browser without, a server with all of its places
+	// taken), it asks for each change in turn, a request held open until there is one.
 	function poll() {
 		var request = new XMLHttpRequest();
 		request.open('GET', eventsUrl + '?since=' + tovrelLiveVersion);
@@ -1052,6 +1054,34 @@
 		request.send();
 	}
 
+	// One WebSocket for the page, which the browser does not count among the few connections it
+	// keeps to a server: told the version shown, the server sends each one after it. A socket
+	// that cannot be opened leaves the page to poll(), which also tells whether the server is
+	// still there; one that was open and closes is opened again.
+	function listen() {
+		var socket, opened = false;
+		if (typeof WebSocket !== 'function') return poll();
+		try {
+			socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') +
+				location.host + eventsUrl);
+		} catch (e) {
+			return poll();
+		}
+		socket.onopen = function () {
+			opened = true;
+			serverGone(false);
+			socket.send(String(tovrelLiveVersion));
+		};
+		socket.onmessage = function (message) {
+			if (typeof message.data === 'string') answer(message.data);
+		};
+		socket.onclose = function () {
+			socket.onclose = null;
+			if (opened) setTimeout(listen, 250);
+			else poll();
+		};
+	}
+
 	// The page's draw() makes the network on load and again for each layout button.
 	var pageDraw = window.draw;
 	if (typeof pageDraw === 'function') {
@@ -1064,6 +1094,6 @@
 	showFindings(tovrelLiveFindings);
 	window.addEventListener('load', function () {
 		if (typeof pageDraw === 'function') makeTools();
-		poll();
+		listen();
 	});
 })();

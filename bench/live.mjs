@@ -2,9 +2,12 @@
 // time from the save of the list file to the drawing of the network that shows it, over a
 // number of saves, as a median and a 95th percentile. bench/live.sh runs it.
 //
-//   node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY]]
+//   node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY [rest|no-rest]]]
 //
-// ONLY: run only the scenarios whose name holds this text ("20 tabs", "added node").
+// ONLY: run only the scenarios whose name holds this text ("20 tabs", "added node"). Each save
+// waits until the network of every tab has come to rest after the one before (at most
+// REST_MS), so that it is timed from a page at rest; with no-rest the saves follow each other
+// as soon as the last is drawn, while the tabs still lay out the one before.
 // A save counts as drawn at the first 'afterDrawing' of the page's network in which the node
 // that the save changed stands as the save left it, timed in the page; the save is timed in
 // this process, once the list file is written. Both are read from the same clock. With several
@@ -66,7 +69,8 @@ const SCENARIOS = CHANGES.flatMap((change) => [1, 20].map((tabs) => ({
   ...change, name: `${change.name}, ${tabs} ${tabs === 1 ? 'tab' : 'tabs'}`, list: 'family.lst', tabs,
 })));
 
-const [program, summaryFile, savesArgument = '50', only = ''] = process.argv.slice(2);
+const [program, summaryFile, savesArgument = '50', only = '', restArgument = 'rest'] = process.argv.slice(2);
+const rest = restArgument !== 'no-rest';
 const saves = Number(savesArgument);
 if (!program || !summaryFile || !(saves > 0)) {
   console.error('usage: node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY]]');
@@ -74,6 +78,7 @@ if (!program || !summaryFile || !(saves > 0)) {
 }
 
 const now = () => performance.timeOrigin + performance.now();
+const REST_MS = 5000;
 
 // Run in each page before its own scripts: every network the page makes reports the first
 // drawing that shows the save that sessionStorage names, which survives the reloads that the
@@ -120,6 +125,10 @@ async function timeSave(list, pages, waiting, round, text, want) {
       resolve({ at, told });
     });
   }));
+  if (rest) {
+    await Promise.all(pages.map((page) => page.waitForFunction(() => !network || !network.physics.viewFunction,
+      null, { timeout: REST_MS, polling: 50 }).catch(() => {})));
+  }
   for (const page of pages) {
     await page.evaluate((w) => sessionStorage.setItem('tovrelBenchWant', JSON.stringify(w)), { ...want, round });
   }
@@ -209,7 +218,8 @@ const cpus = os.cpus();
 const ms = (value) => (Number.isFinite(value) ? value.toFixed(0) : '—');
 const lines = [
   `${path.basename(program)} (sha256 ${sha}) at ${commit || 'an unknown commit'}, ${chromium} headless,` +
-    ` ${saves} saves per scenario after one not counted, ${cpus.length} processors of` +
+    ` ${saves} saves per scenario after one not counted,` +
+    ` ${rest ? `each once the tabs were at rest (at most ${REST_MS / 1000} s)` : 'back to back'}, ${cpus.length} processors of` +
     ` ${cpus[0]?.model ?? 'an unknown kind'}, ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC.`,
   '',
   '| scenario | tabs | saves | median ms | 95th percentile ms | fastest ms | slowest ms | told, median ms |',

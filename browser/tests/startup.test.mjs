@@ -219,9 +219,9 @@ test('the support node of a smooth edge takes part in the physics while the edge
   }
 });
 
-// Labels too small on screen to be drawn are measured once they are drawn: an image
-// node's label and an edge's label in a font of 2 px, drawn at scale 1 (too small), then
-// at scale 3.
+// Labels too small on screen to be drawn are measured once they are drawn: the labels
+// of an image node, of a node whose label goes below its shape, and of an edge, in a
+// font of 2 px, drawn at scale 1 (too small), then at scale 3.
 test('a label is measured and drawn once it is large enough to be drawn', async () => {
   const { page } = await suite.open('tovrel2', 'tree.lst');
   try {
@@ -233,7 +233,7 @@ test('a label is measured and drawn once it is large enough to be drawn', async 
       const net = new vis.Network(div, {
         nodes: new vis.DataSet([
           { id: 'a', shape: 'image', image: DOT, label: '홍길동', x: 0, y: 0 },
-          { id: 'b', shape: 'dot', x: 300, y: 0 },
+          { id: 'b', shape: 'diamond', label: '마름모', x: 120, y: 0 },
         ]),
         edges: new vis.DataSet([{ id: 'ab', from: 'a', to: 'b', label: '줄' }]),
       }, { physics: false, nodes: { font: { size: 2 } }, edges: { smooth: false, font: { size: 2 } } });
@@ -255,8 +255,8 @@ test('a label is measured and drawn once it is large enough to be drawn', async 
       const state = () => {
         const label = node.labelModule.size;
         return {
-          drawn: ['홍길동', '줄'].filter((t) => texts.includes(t)),
-          measured: [label.width > 0, edge.labelModule.size.width > 0],
+          drawn: ['홍길동', '줄', '마름모'].filter((t) => texts.includes(t)),
+          measured: [label.width > 0, edge.labelModule.size.width > 0, net.body.nodes.b.labelModule.size.width > 0],
           // the label hangs below the picture
           below: label.width > 0 ? label.top >= node.y + node.shape.height / 2 - 0.01 : null,
           offset: node.shape.labelOffset > node.shape.height / 2,
@@ -264,7 +264,7 @@ test('a label is measured and drawn once it is large enough to be drawn', async 
       };
       const out = [];
       for (const scale of [1, 3, 1]) {
-        net.moveTo({ position: { x: 75, y: 0 }, scale, animation: false });
+        net.moveTo({ position: { x: 60, y: 0 }, scale, animation: false });
         await drawn();
         out.push([scale, state()]);
       }
@@ -274,10 +274,10 @@ test('a label is measured and drawn once it is large enough to be drawn', async 
       return out;
     });
     assert.deepEqual(steps, [
-      [1, { drawn: [], measured: [false, false], below: null, offset: false }],
-      [3, { drawn: ['홍길동', '줄'], measured: [true, true], below: true, offset: true }],
+      [1, { drawn: [], measured: [false, false, false], below: null, offset: false }],
+      [3, { drawn: ['홍길동', '줄', '마름모'], measured: [true, true, true], below: true, offset: true }],
       // Measured once, a label keeps its size.
-      [1, { drawn: [], measured: [true, true], below: true, offset: false }],
+      [1, { drawn: [], measured: [true, true, true], below: true, offset: false }],
     ]);
   } finally {
     await page.close();

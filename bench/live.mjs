@@ -2,8 +2,9 @@
 // time from the save of the list file to the drawing of the network that shows it, over a
 // number of saves, as a median and a 95th percentile. bench/live.sh runs it.
 //
-//   node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES]
+//   node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY]]
 //
+// ONLY: run only the scenarios whose name holds this text ("20 tabs", "added node").
 // A save counts as drawn at the first 'afterDrawing' of the page's network in which the node
 // that the save changed stands as the save left it, timed in the page; the save is timed in
 // this process, once the list file is written. Both are read from the same clock.
@@ -15,26 +16,58 @@ import {
   BUILD, CHROMIUM, EXAMPLES, ROOT, WAIT_MS, assetBaseOf, confine, launchBrowser, openPage, startLive,
 } from '../browser/lib/harness.mjs';
 
-// A scenario: the list file that it starts from (a file of examples/, copied with the folders
-// beside it), how many tabs show its live page, and the text of save number `round` with the
-// node `want` that shows it once drawn ({ id, label }; without a label, the node's being there).
-const SCENARIOS = [
+// What a kind of save changes, on examples/family.lst: `steps(text, round)` gives the saves
+// of measured round `round`, each with its text and the node `want` that shows it once drawn
+// ({ id, label }; without a label, the node's being there). Only the last save of a round is
+// timed; the ones before it set the file up for it.
+const relabelled = (text, label) => text.replace(/^p2 Person Hong_Pan$/m, `p2 Person Hong_Pan_${label}`);
+
+// `text` with more node lines and link lines.
+function withLines(text, nodes, links) {
+  return text.replace('#LINK\n', `${nodes.join('\n')}\n#LINK\n`).replace('#END', `${links.join('\n')}\n#END`);
+}
+
+const range = (n) => Array.from({ length: n }, (_, i) => i);
+
+const CHANGES = [
   {
     name: 'label change',
-    about: "examples/family.lst, one node's label changed",
-    list: 'family.lst',
-    tabs: 1,
-    save: (text, round) => ({
-      text: text.replace(/^p2 Person Hong_Pan$/m, `p2 Person Hong_Pan_${round}`),
-      want: { id: 'p2', label: `Hong Pan ${round}` },
-    }),
+    about: "one node's label changed",
+    steps: (text, round) => [{ text: relabelled(text, round), want: { id: 'p2', label: `Hong Pan ${round}` } }],
+  },
+  {
+    name: 'added node',
+    about: 'one node and its link added',
+    steps: (text, round) => [{
+      text: withLines(text, range(round + 1).map((i) => `x${i} Person Extra_${i}`),
+        range(round + 1).map((i) => `x${i} p1 parentOf`)),
+      want: { id: `x${round}` },
+    }],
+  },
+  {
+    name: '2,000 added nodes',
+    about: '2,000 nodes added, each linked to the one before (after an untimed save without them)',
+    steps: (text, round) => [
+      { text: relabelled(text, `before_${round}`), want: { id: 'p2', label: `Hong Pan before ${round}` } },
+      {
+        text: withLines(text, range(2000).map((i) => `n${round}_${i} Person Many_${i}`),
+          range(1999).map((i) => `n${round}_${i + 1} n${round}_${i} parentOf`)),
+        want: { id: `n${round}_1999` },
+      },
+    ],
   },
 ];
 
-const [program, summaryFile, savesArgument = '50'] = process.argv.slice(2);
+// Each kind of save with one tab, and with twenty tabs of the same live page, where a save
+// counts as drawn once the last of the tabs has drawn it.
+const SCENARIOS = CHANGES.flatMap((change) => [1, 20].map((tabs) => ({
+  ...change, name: `${change.name}, ${tabs} ${tabs === 1 ? 'tab' : 'tabs'}`, list: 'family.lst', tabs,
+})));
+
+const [program, summaryFile, savesArgument = '50', only = ''] = process.argv.slice(2);
 const saves = Number(savesArgument);
 if (!program || !summaryFile || !(saves > 0)) {
-  console.error('usage: node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES]');
+  console.error('usage: node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY]]');
   process.exit(2);
 }
 
@@ -109,11 +142,14 @@ async function run(scenario) {
     });
     await context.addInitScript(reportDrawings);
     for (let tab = 0; tab < scenario.tabs; tab++) pages.push((await openPage(context, server.url)).page);
-    // The first save warms up the server and the page, and is not counted.
+    // The first round warms up the server and the pages, and is not counted.
     const times = [];
+    let save = 0;
     for (let round = 0; round <= saves; round++) {
-      const { text, want } = scenario.save(start, round);
-      const ms = await timeSave(list, pages, waiting, round, text, want);
+      let ms;
+      for (const { text, want } of scenario.steps(start, round)) {
+        ms = await timeSave(list, pages, waiting, save++, text, want);
+      }
       if (round > 0) times.push(ms);
     }
     times.sort((a, b) => a - b);
@@ -127,11 +163,18 @@ async function run(scenario) {
   }
 }
 
+// A scenario whose saves are not all drawn within the limit gets a row that says so.
 const results = [];
-for (const scenario of SCENARIOS) {
-  const result = await run(scenario);
+for (const scenario of SCENARIOS.filter((s) => s.name.includes(only))) {
+  let result;
+  try {
+    result = await run(scenario);
+    console.log(`  ${scenario.name}: median ${result.median.toFixed(0)} ms, 95th percentile ${result.p95.toFixed(0)} ms`);
+  } catch (e) {
+    result = { scenario, failed: e.message };
+    console.log(`  ${scenario.name}: ${e.message}`);
+  }
   results.push(result);
-  console.log(`  ${scenario.name}: median ${result.median.toFixed(0)} ms, 95th percentile ${result.p95.toFixed(0)} ms`);
 }
 
 const sha = spawnSync('sha256sum', [program], { encoding: 'utf8' }).stdout.slice(0, 12);
@@ -147,8 +190,9 @@ const lines = [
   '',
   '| scenario | tabs | saves | median ms | 95th percentile ms | fastest ms | slowest ms |',
   '|---|---|---|---|---|---|---|',
-  ...results.map((r) => `| ${r.scenario.about} | ${r.scenario.tabs} | ${saves} | ${ms(r.median)}` +
-    ` | ${ms(r.p95)} | ${ms(r.fastest)} | ${ms(r.slowest)} |`),
+  ...results.map((r) => `| examples/${r.scenario.list}, ${r.scenario.about} | ${r.scenario.tabs} | ${saves} | ` + (r.failed
+    ? `${r.failed} | | | |`
+    : `${ms(r.median)} | ${ms(r.p95)} | ${ms(r.fastest)} | ${ms(r.slowest)} |`)),
 ];
 fs.mkdirSync(path.dirname(summaryFile), { recursive: true });
 fs.writeFileSync(summaryFile, lines.join('\n') + '\n');

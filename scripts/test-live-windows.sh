@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs tovrel-serve.exe under Wine on a list file in a Korean folder with a space, and checks
 # that its live page is served, that a save of the list file is told to a request held open
-# for the next change, and that a broken link is printed with its line. Each is waited for
+# for the next change, that the page's WebSocket opens for its own page only, and that a
+# broken link is printed with its line. Each is waited for
 # with a generous limit; how long the save took to be told is printed, not checked.
 # Cross-builds tovrel-serve.exe into build-windows/ (as test-windows.sh does) and installs the
 # tools on Debian.
@@ -63,6 +64,19 @@ if head -n 1 "$work/event.txt" | grep -qx '2 graph' && grep -q "id: 'p3'" "$work
 else
   echo "FAILED: the save was not told:"; cat "$work/event.txt" "$work/out.txt"; exit 1
 fi
+# The live page's WebSocket opens for a page of the server itself, and for no other origin.
+upgrade() {
+  curl -s -i -m 5 -H 'Connection: Upgrade' -H 'Upgrade: websocket' -H 'Sec-WebSocket-Version: 13' \
+    -H 'Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==' -H "Origin: $1" "$page.events" |
+    head -n 1 | tr -d '\r' || true
+}
+for case in "http://127.0.0.1:$port=HTTP/1.1 101 Switching Protocols" \
+  'http://attacker.example=HTTP/1.1 403 Forbidden'; do
+  got=$(upgrade "${case%%=*}")
+  [ "$got" = "${case#*=}" ] ||
+    { echo "FAILED: a WebSocket from ${case%%=*} was answered '$got'"; cat "$work/out.txt"; exit 1; }
+done
+echo "tovrel-serve.exe opened the live page's WebSocket for its own page only"
 # A broken link: its line on the console, as editors read it, with the path as given.
 sed -i 's/^#END$/p1 nobody parentOf\n#END/' "$folder/가족.lst"
 finding="$windowsPath:17: nobody: invalid Target name"

@@ -191,17 +191,18 @@ export async function startServer(dir) {
   return { origin: `http://127.0.0.1:${port}`, stop: () => stopChild(child) };
 }
 
-// Starts tovrel-serve (build/tovrel-serve, or `program`) for the list file `list`
-// from the folder it is in, on a free loopback port, and waits until it serves
-// the live page. Returns { origin, url, stop }: the server's origin, the live
-// page's address, and a function that stops the server.
-export async function startLive(list, { program = path.join(BUILD, 'tovrel-serve') } = {}) {
+// Starts tovrel-serve (build/tovrel-serve, or `program`) for the list file or folder `list`
+// from the folder it is in, on a free loopback port, and waits until it serves the live page
+// of the list file named `page` (for a list file, itself). Returns { origin, url, output,
+// stop }: the server's origin, the live page's address, what the server has printed so far,
+// and a function that stops the server.
+export async function startLive(list, { program = path.join(BUILD, 'tovrel-serve'), page = path.basename(list) } = {}) {
   const name = path.basename(list);
   const child = spawn(program, ['--no-browser', '--listen', '127.0.0.1:0', name], {
     cwd: path.dirname(list), stdio: ['ignore', 'pipe', 'pipe'],
   });
-  const literal = name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  const address = new RegExp(` live page of ${literal}: (http://[^/]+)(/live/\\S+)\n`);
+  const literal = page.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  const address = new RegExp(` live page of (?:.*/)?${literal}: (http://[^/]+)(/live/\\S+)\n`);
   let out = '';
   const found = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
@@ -223,8 +224,8 @@ export async function startLive(list, { program = path.join(BUILD, 'tovrel-serve
       reject(new Error(`tovrel-serve exited with ${code}:\n${out}`));
     });
   });
-  drain(child);
-  return { ...found, stop: () => stopChild(child) };
+  child.removeAllListeners('exit');
+  return { ...found, output: () => out, stop: () => stopChild(child) };
 }
 
 // Drops what a started child prints from now on, so that its pipes never fill.
@@ -320,11 +321,12 @@ export const FREE_LAYOUT_NOTES = [
 ];
 
 // Opens a page and records its console, its script errors, the status of
-// every response and every request that failed or was answered with an
-// error status.
+// every response, every request that failed or was answered with an
+// error status, and the addresses of the WebSockets it opened.
 export async function openPage(context, url) {
   const page = await context.newPage();
-  const log = { console: [], errors: [], failed: [], responses: [] };
+  const log = { console: [], errors: [], failed: [], responses: [], sockets: [] };
+  page.on('websocket', (s) => log.sockets.push(s.url()));
   page.on('console', (m) => log.console.push(`${m.type()}: ${m.text()}`));
   page.on('pageerror', (e) => log.errors.push(String(e)));
   page.on('requestfailed', (r) => log.failed.push(`${r.failure()?.errorText} ${r.url()}`));

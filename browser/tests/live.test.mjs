@@ -1,6 +1,6 @@
 // The live page of tovrel-serve in Chromium: a list file edited on disk while
-// its page is open redraws by itself, in place when only the looks change, and
-// never shows a half-written file. tovrel-serve runs on a free loopback port of
+// its page is open redraws by itself, in place, and never shows a half-written
+// file; a list file added to a served folder gets a live page. tovrel-serve runs on a free loopback port of
 // its own; the page's asset base is routed to it. Each change is waited for, not
 // timed: bench/live.sh measures how long a save takes to be drawn.
 import assert from 'node:assert/strict';
@@ -301,6 +301,251 @@ describe('live page of a tovrel-serve that stops', () => {
     } finally {
       await viewer.close();
       await stopping.stop();
+    }
+  });
+});
+
+// What the network draws now: its nodes where they stand and its edges with their vis ids
+// (keyed by ends and label: each relation of these tests is labelled with its name),
+// the view, and whether the page is still the one first loaded.
+function drawing() {
+  const positions = network.getPositions();
+  return {
+    nodes: network.body.data.nodes.get().map((n) => `${n.id} ${n.label}`).sort(),
+    positions,
+    edges: network.body.data.edges.get().map((e) => ({
+      id: e.id, key: JSON.stringify([e.from, e.to, e.label]), hidden: !!e.hidden,
+    })),
+    scale: network.getScale(),
+    view: network.getViewPosition(),
+    marker: window.liveTestMarker === true,
+    selected: network.getSelection(),
+  };
+}
+
+const keyOf = (link) => {
+  const [from, to, relation] = link.split(' ');
+  return JSON.stringify([from, to, relation]);
+};
+
+const near = (a, b) => Math.hypot(a.x - b.x, a.y - b.y) < 1e-6;
+
+function countsOf(keys) {
+  const counts = new Map();
+  for (const key of keys) counts.set(key, (counts.get(key) ?? 0) + 1);
+  return counts;
+}
+
+// The page reads again what it draws, after whatever reload it made.
+async function drawn(page, check) {
+  const start = Date.now();
+  let last;
+  while (Date.now() - start < WAIT_MS) {
+    try {
+      last = await page.evaluate(drawing);
+      if (check(last)) return last;
+    } catch (e) {
+      if (!/context was destroyed|navigation|network is not defined|null/i.test(String(e))) throw e;
+    }
+    await sleep(25);
+  }
+  assert.fail(`not drawn within ${WAIT_MS} ms: ${JSON.stringify(last)}`);
+}
+
+describe('changes drawn in place', () => {
+  const folder = path.join(BUILD, 'browser-test', 'live-in-place');
+  const file = path.join(folder, 'family.lst');
+  const NODES3 = [...NODES, P3];
+  // p2 and p1 are met by parallel edges: two of one relation, one of another.
+  const LINKS3 = ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows', 'p3 p1 knows', 'p2 p3 parentOf'];
+  const text = (nodes, links) => ['#PROJECT', 'in place', '#CLASS', 'Person red box', '#RELATION',
+    'parentOf null arrow 1', 'knows null line 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
+  let live;
+  let viewer;
+  let page;
+  before(async () => {
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(file, text(NODES3, LINKS3));
+    live = await startLive(file);
+    viewer = await launchBrowser();
+    await confine(viewer.context, { origin: live.origin, base: 'http://localhost:8213' });
+    ({ page } = await openPage(viewer.context, live.url));
+  });
+  after(async () => {
+    await viewer?.close();
+    await live?.stop();
+  });
+
+  // Each change from the starting file: its node and link lines. The network keeps its
+  // nodes' positions (physics is stopped, so that only a redraw could move them), its view,
+  // the vis ids of the edges whose ends, label and title are still there, and the selection
+  // of what stays.
+  const ADDED = [[...NODES3, 'p4 Person Hong_Four'], [...LINKS3, 'p4 p1 parentOf']];
+  const changes = [
+    ['a node added, with its edge', [ADDED]],
+    ['a node added, then another label changed', [ADDED,
+      [[NODES[0], 'p2 Person Hong_Pan_Senior', P3, 'p4 Person Hong_Four'], ADDED[1]]]],
+    ['a node removed, with its edges', [[NODES, ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows']]]],
+    ['a node renamed (its id changed)', [[[...NODES, 'q3 Person Hong_Sim'],
+      ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows', 'q3 p1 knows', 'p2 q3 parentOf']]]],
+    ['an edge added beside its twin, then taken away again', [[NODES3, ['p2 p1 parentOf', ...LINKS3]],
+      [NODES3, LINKS3]]],
+    ['the first of two twin edges removed', [[NODES3, LINKS3.slice(1)]]],
+    ['the parallel edge of another relation removed', [[NODES3, LINKS3.filter((l) => l !== 'p2 p1 knows')]]],
+    ['a relation changed, among parallel edges', [[NODES3,
+      ['p2 p1 parentOf', 'p2 p1 knows', 'p2 p1 knows', 'p3 p1 knows', 'p2 p3 parentOf']]]],
+    ['a label changed', [[['p1 Person Hong_Gildong', 'p2 Person Hong_Pan_Senior', P3], LINKS3]]],
+  ];
+  // Waits for the drawing of these node and link lines.
+  const drawnAs = (nodes, links) => {
+    const labelled = nodes.map((n) => n.split(' ')).map(([id, , label]) => `${id} ${label.replace(/_/g, ' ')}`);
+    const want = countsOf(links.map(keyOf));
+    return drawn(page, (d) => d.nodes.join() === labelled.sort().join() && d.edges.length === links.length &&
+      [...want].every(([k, n]) => d.edges.filter((e) => e.key === k).length === n));
+  };
+  for (const [name, saves] of changes) {
+    test(name, async () => {
+      fs.writeFileSync(file, text(NODES3, LINKS3));
+      let before = await drawnAs(NODES3, LINKS3);
+      await page.evaluate(() => {
+        window.liveTestMarker = true;
+        network.setOptions({ physics: false });
+        network.moveTo({ position: { x: 40, y: -30 }, scale: 0.7, animation: false });
+      });
+      for (const [nodes, links] of saves) {
+        await page.evaluate(() => {
+          network.selectNodes(network.body.data.nodes.getIds());
+          window.nodesCame = [];
+          window.nodesWent = [];
+          const data = network.body.data.nodes;
+          if (window.nodesWatched === data) return;
+          window.nodesWatched = data;
+          data.on('add', (event, { items }) => window.nodesCame.push(...items));
+          data.on('remove', (event, { items }) => window.nodesWent.push(...items));
+        });
+        before = await page.evaluate(drawing);
+        fs.writeFileSync(file, text(nodes, links));
+        const after = await drawnAs(nodes, links);
+        const ids = nodes.map((n) => n.split(' ')[0]).sort();
+        assert.equal(after.marker, true, 'the page was reloaded');
+        // Only the nodes that came were added, and only the ones that went removed.
+        const had = before.nodes.map((n) => n.split(' ')[0]);
+        assert.deepEqual(await page.evaluate(() => [window.nodesCame.sort(), window.nodesWent.sort()]),
+          [ids.filter((i) => !had.includes(i)), had.filter((i) => !ids.includes(i))]);
+        assert.ok(Math.abs(after.scale - 0.7) < 1e-9, `scale ${after.scale}`);
+        assert.ok(near(after.view, { x: 40, y: -30 }), `view ${JSON.stringify(after.view)}`);
+        for (const id of ids.filter((i) => before.positions[i])) {
+          assert.ok(near(after.positions[id], before.positions[id]), `node ${id} moved`);
+        }
+        for (const id of ids.filter((i) => !before.positions[i])) {
+          assert.ok(Number.isFinite(after.positions[id].x) && Number.isFinite(after.positions[id].y), id);
+        }
+        // As many edges of each key keep their ids as the key has both before and after.
+        const kept = before.edges.filter((e) => after.edges.some((a) => a.id === e.id && a.key === e.key));
+        const hadKeys = countsOf(before.edges.map((e) => e.key));
+        const keep = [...countsOf(links.map(keyOf))].reduce((sum, [k, n]) => sum + Math.min(n, hadKeys.get(k) ?? 0), 0);
+        assert.equal(kept.length, keep, 'edges drawn again');
+        assert.equal(new Set(after.edges.map((e) => e.id)).size, after.edges.length);
+        // What went is no longer selected.
+        assert.deepEqual(after.selected.nodes.sort(), ids.filter((i) => before.positions[i]));
+        assert.ok(after.selected.edges.every((id) => after.edges.some((e) => e.id === id)), 'a removed edge selected');
+      }
+      await page.evaluate(() => network.setOptions({ physics: { enabled: true } }));
+    });
+  }
+});
+
+describe('changes drawn in place, then the layouts', () => {
+  const folder = path.join(BUILD, 'browser-test', 'live-in-place-layouts');
+  const file = path.join(folder, 'family.lst');
+  const text = (nodes, links) => ['#PROJECT', 'layouts', '#CLASS', 'Person red box', '#RELATION',
+    'parentOf null arrow 1', 'knows null line 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
+  let live;
+  let viewer;
+  let page;
+  before(async () => {
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(file, text(NODES, ['p2 p1 parentOf']));
+    live = await startLive(file);
+    viewer = await launchBrowser();
+    await confine(viewer.context, { origin: live.origin, base: 'http://localhost:8213' });
+    ({ page } = await openPage(viewer.context, live.url));
+  });
+  after(async () => {
+    await viewer?.close();
+    await live?.stop();
+  });
+
+  test('a hierarchical layout lays out the added nodes again, below their parents', async () => {
+    await drawn(page, (d) => d.nodes.length === 2);
+    await page.click('#btn-Vertical');
+    await page.evaluate(() => { window.liveTestMarker = true; });
+    fs.writeFileSync(file, text([...NODES, P3, 'p4 Person Hong_Four'],
+      ['p2 p1 parentOf', 'p1 p3 parentOf', 'p3 p4 parentOf']));
+    const d = await drawn(page, (d) => d.nodes.length === 4 && d.edges.length === 3);
+    assert.equal(d.marker, true, 'the page was reloaded');
+    const y = (id) => d.positions[id].y;
+    assert.ok(y('p2') < y('p1') && y('p1') < y('p3') && y('p3') < y('p4'), JSON.stringify(d.positions));
+  });
+
+  test('a layout button draws the graph as it is now, with the filters', async () => {
+    fs.writeFileSync(file, text([...NODES, 'p5 Person Hong_Five'], ['p2 p1 parentOf', 'p5 p1 knows']));
+    await drawn(page, (d) => d.nodes.some((n) => n.startsWith('p5 ')));
+    // The relation knows hidden in the legend, then the free layout.
+    await page.click('#tovrel-legend-button');
+    await page.click('#tovrel-legend .tovrel-legend-item >> nth=2');
+    await drawn(page, (d) => d.edges.some((e) => e.hidden));
+    await page.click('#btn-Normal');
+    const d = await drawn(page, (d) => d.nodes.length === 3 && d.edges.length === 2 &&
+      d.edges.every((e) => e.hidden === e.key.includes('knows')));
+    assert.deepEqual(d.nodes, ['p1 Hong Gildong', 'p2 Hong Pan', 'p5 Hong Five']);
+    assert.equal(d.marker, true, 'the page was reloaded');
+    // And a change after that is drawn in place on the network that the button made.
+    fs.writeFileSync(file, text([...NODES, 'p5 Person Hong_Five', 'p6 Person Hong_Six'],
+      ['p2 p1 parentOf', 'p5 p1 knows', 'p6 p5 knows']));
+    const later = await drawn(page, (d) => d.nodes.length === 4 && d.edges.length === 3);
+    assert.deepEqual(later.edges.map((e) => e.hidden), [false, true, true]);
+    assert.equal(later.marker, true, 'the page was reloaded');
+  });
+});
+
+describe('a served folder', () => {
+  test('a list file added after the start gets its live page, announced and listed', async () => {
+    const folder = path.join(BUILD, 'browser-test', 'live-folder', 'maps');
+    fs.rmSync(path.dirname(folder), { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    fs.writeFileSync(path.join(folder, 'a.lst'), listText());
+    const served = await startLive(folder, { page: 'a.lst' });
+    const viewer = await launchBrowser();
+    try {
+      const every = /\n {2}every live page: (http:\/\/\S+)\n/.exec(served.output())?.[1];
+      assert.ok(every, served.output());
+      fs.writeFileSync(path.join(folder, 'c.lst'), listText([...NODES, P3]));
+      const start = Date.now();
+      let announced;
+      while (!announced && Date.now() - start < WAIT_MS) {
+        announced = /tovrel-serve: new list file (.*c\.lst): live page at (http:\/\/\S+)\n/.exec(served.output());
+        await sleep(25);
+      }
+      assert.ok(announced, `not announced within ${WAIT_MS} ms:\n${served.output()}`);
+      const address = announced[2];
+      // Listed under the secret address, and nowhere on the public list of every page.
+      const listed = await (await fetch(every)).text();
+      assert.ok(listed.includes(new URL(address).pathname), listed);
+      const everyPage = await (await fetch(served.origin + '/')).text();
+      assert.equal(everyPage.includes('/live/'), false, everyPage);
+      // Its page draws, and follows the file.
+      await confine(viewer.context, { origin: served.origin, base: 'http://localhost:8213' });
+      const { page } = await openPage(viewer.context, address);
+      await shows(page, (s) => s.ids.length === 3);
+      fs.writeFileSync(path.join(folder, 'c.lst'), listText([...NODES, P3, 'p4 Person Hong_Four']));
+      const s = await shows(page, (s) => s.ids.includes('p4'));
+      assert.deepEqual(s.ids.sort(), ['p1', 'p2', 'p3', 'p4']);
+    } finally {
+      await viewer.close();
+      await served.stop();
     }
   });
 });

@@ -204,7 +204,7 @@ describe('live page tools', () => {
     assert.deepEqual((await evaluate(page, legendItems)).map((i) => i[1]), ['true', 'false', 'false', 'true']);
     await page.screenshot({ path: screenshotPath('live-legend') });
 
-    // A save that keeps the nodes, redrawn in place; one that adds a node, by a reload.
+    // A save that keeps the nodes, and one that adds a node, both redrawn in place.
     save(listText({ nodes: NODES.map((n) => n.replace('Seoul_City', 'Seoul_Town')) }));
     v = await waitFor(page, view, (v) => v.labels.includes('Seoul Town'));
     assert.deepEqual([v.hiddenNodes, v.hiddenEdges], [['c1', 'c2'], ['p2-p1']]);

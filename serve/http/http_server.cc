@@ -1,34 +1,14 @@
 #include "serve/http/http_server.h"
 
-#include <array>
-#include <optional>
 #include <thread>
 #include <type_traits>
 
+#include "serve/http/connection.h"
 #include "serve/http/request_path.h"
 #include "system/printable.h"
 #include "system/sockets.h"
 
 namespace tovrel {
-
-struct Connection {
-  Connection(tcp::socket socket, Server& server) : stream(std::move(socket)), server(server) {}
-
-  beast::tcp_stream stream;
-  Server& server;
-  beast::flat_buffer buffer;
-  std::optional<http::request_parser<http::empty_body>> parser;
-  // Of the request being answered:
-  http::verb method = http::verb::unknown;
-  std::string target;
-  bool keepAlive = false;
-  bool answered = false;
-  std::shared_ptr<void> response;  // kept alive while it is written
-  // Of a held request: what its client may still send, which is not read, and whom to tell
-  // when it leaves.
-  std::array<char, 512> ignored;
-  std::function<void()> gone;
-};
 
 namespace {
 
@@ -225,6 +205,7 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   request.method = head.method();
   request.target = connection->target;
   request.segments = std::move(*segments);
+  request.webSocket = websocket::is_upgrade(head);
   if (const auto tag = head.find(http::field::if_none_match); tag != head.end()) {
     request.ifNoneMatch = std::string(tag->value());
   }
@@ -386,6 +367,7 @@ void runServer(Server& server, unsigned threads) {
   run(server.io_);
   for (auto& loop : server.moreLoops_) loop->stop();
   for (std::thread& thread : others) thread.join();
+  closeWebSockets(server);
 }
 
 void stopServer(Server& server) { server.io().stop(); }

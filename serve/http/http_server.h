@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@ struct Request {
   std::vector<std::string> segments;  // the whole path, decoded
   size_t prefixLength = 0;            // how many of them the route's prefix took
   std::string ifNoneMatch;
+  bool webSocket = false;  // asks to become a WebSocket (acceptWebSocket, in web_socket.h)
 };
 
 // An answer. Bodies are shared, not copied: the cache's bytes of a file, or an open file.
@@ -67,6 +69,16 @@ struct ServerLimits {
   size_t headerBytes = 8 << 10;          // a larger request head gets 431
   std::chrono::seconds requestTime{10};  // for the next request head to arrive whole
   std::chrono::seconds writeTime{60};    // for a response to be taken by the client
+  size_t webSockets = 256;               // open at once; beyond, an upgrade gets 503
+};
+
+struct WebSocket;
+
+// The WebSockets open now: each takes its place when it is accepted and frees it as soon as
+// it closes.
+struct OpenWebSockets {
+  std::mutex mutex;
+  std::map<const WebSocket*, std::weak_ptr<WebSocket>> open;
 };
 
 // The server: its routes (the first that matches answers), its limits, where it listens and
@@ -90,6 +102,8 @@ class Server {
   // The loop of the thread that calls runServer, which also holds the listening sockets.
   asio::io_context& io() { return io_; }
 
+  OpenWebSockets& webSockets() { return webSockets_; }
+
  private:
   friend Status listenOn(Server& server, const tcp::endpoint& endpoint);
   friend void runServer(Server& server, unsigned threads);
@@ -107,13 +121,15 @@ class Server {
   std::mutex logMutex_;
   const std::function<void(std::string_view)> logLine_;
   bool acceptFailing_ = false;  // on io_'s thread: told once until a connection is accepted
+  OpenWebSockets webSockets_;
 };
 
 // Listens on `endpoint` (port 0: one that is free). A port in use is a fault of the kind
 // FaultKind::kAddressInUse.
 Status listenOn(Server& server, const tcp::endpoint& endpoint);
 
-// Serves on `threads` threads, one loop each, until stopServer.
+// Serves on `threads` threads, one loop each, until stopServer, and then closes the
+// WebSockets still open.
 void runServer(Server& server, unsigned threads);
 
 // Stops accepting and ends the run; safe from any thread.

@@ -14,6 +14,7 @@
 #include "serve/http/index_page.h"
 #include "serve/http/request_path.h"
 #include "serve/http/routes.h"
+#include "serve/http/web_socket.h"
 #include "serve/live/arguments.h"
 #include "serve/live/findings_report.h"
 #include "serve/live/json_string.h"
@@ -59,6 +60,7 @@ std::uint64_t sinceOf(std::string_view target) {
 
 void answer(LiveFeed::Answers answers) {
   for (LiveWaiter& waiter : answers.waiters) respond(waiter.responder, eventReply(answers.event));
+  for (const std::shared_ptr<WebSocket>& socket : answers.sockets) sendText(socket, answers.event);
 }
 
 // Prints the findings of a save when they are not those printed last: a list file without
@@ -262,6 +264,7 @@ LiveFeed::Answers LiveFeed::publish(bool drawn, std::string_view kind, const std
   event_ = std::make_shared<const std::string>(std::to_string(version_).append(kind).append(body));
   answers.event = event_;
   answers.waiters.swap(waiters_);
+  answers.sockets = followers_;
   return answers;
 }
 
@@ -292,6 +295,20 @@ void LiveFeed::drop(const Connection* connection) {
   std::erase_if(waiters_, [connection](const LiveWaiter& waiter) {
     return waiter.responder.connection.get() == connection;
   });
+}
+
+std::shared_ptr<const std::string> LiveFeed::follow(std::uint64_t since,
+                                                    std::shared_ptr<WebSocket> socket) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(followers_.begin(), followers_.end(), socket) == followers_.end()) {
+    followers_.push_back(std::move(socket));
+  }
+  return since != version_ ? event_ : nullptr;
+}
+
+void LiveFeed::unfollow(const WebSocket* socket) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(followers_, [socket](const auto& follower) { return follower.get() == socket; });
 }
 
 std::shared_ptr<const std::vector<std::string>> LiveFeed::named() const {
@@ -399,6 +416,19 @@ void hold(LivePages& live, LiveFeed& feed, std::uint64_t since, Responder respon
   holdOpen(held, [&feed, connection = held.connection.get()] { feed.drop(connection); });
 }
 
+// Sends the page each version over a WebSocket, from the one after the version it says it
+// shows.
+void follow(LiveFeed& feed, const Responder& responder) {
+  acceptWebSocket(responder,
+                  {[&feed](const std::shared_ptr<WebSocket>& socket, std::string_view text) {
+                     std::uint64_t since = 0;
+                     std::from_chars(text.data(), text.data() + text.size(), since);
+                     if (auto event = feed.follow(since, socket))
+                       sendText(socket, std::move(event));
+                   },
+                   [&feed](const WebSocket* socket) { feed.unfollow(socket); }});
+}
+
 // Compares in a time that tells nothing of where a guess first differs.
 bool isToken(std::string_view given, std::string_view token) {
   if (token.empty() || given.size() != token.size()) return false;
@@ -457,6 +487,7 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     if (live.firstServed) std::call_once(live.served, live.firstServed);
     LiveFeed& feed = (*found)->feed;
     if (!events) return respond(responder, textReply(feed.page(), "text/html; charset=utf-8"));
+    if (request.webSocket) return follow(feed, responder);
     hold(live, feed, sinceOf(request.target), std::move(responder));
   };
   return route;

@@ -49,10 +49,11 @@ struct LiveWatch {
 // the watcher, read by the server's threads. It holds its own lock.
 class LiveFeed {
  public:
-  // Requests to be answered, each with `event`.
+  // Requests to be answered, and sockets to be sent to, each with `event`.
   struct Answers {
     std::shared_ptr<const std::string> event;
     std::vector<LiveWaiter> waiters;
+    std::vector<std::shared_ptr<WebSocket>> sockets;
     bool lostGraph = false;  // the version before drew a graph, this one cannot
   };
 
@@ -83,6 +84,11 @@ class LiveFeed {
   // Forgets the waiter of a connection whose client has gone.
   void drop(const Connection* connection);
 
+  // Sends each version from now on over `socket`, whose page has seen version `since`: the
+  // latest event at once when it is newer.
+  std::shared_ptr<const std::string> follow(std::uint64_t since, std::shared_ptr<WebSocket> socket);
+  void unfollow(const WebSocket* socket);  // closed
+
   // The files beside the list file that its graph names, served whatever their kind; sorted.
   std::shared_ptr<const std::vector<std::string>> named() const;
   void setNamed(std::vector<std::string> named);
@@ -94,6 +100,7 @@ class LiveFeed {
   std::shared_ptr<const std::string> page_;
   std::shared_ptr<const std::string> event_;  // the answer for a waiter behind version_
   std::vector<LiveWaiter> waiters_;
+  std::vector<std::shared_ptr<WebSocket>> followers_;
   std::shared_ptr<const std::vector<std::string>> named_;
 };
 
@@ -187,7 +194,9 @@ void publishLivePage(LivePages& live, LivePage& page, LiveRender render);
 
 // The route of /live/<token>/: the pages, and "<page>.events?since=N", answered with
 // "<version> graph\n<findings JSON>\n<legend JSON>\n<graph section>",
-// "<version> missing\n<notice>", or after `hold` with "<version> same\n". Any other path
+// "<version> missing\n<notice>", or after `hold` with "<version> same\n". "<page>.events"
+// opened as a WebSocket is sent the same events, each new version as it comes, once the page
+// has sent the version it shows ("N"); it is never told "same". Any other path
 // is a file beside a list file (the pictures and pages that a page names by relative
 // addresses), from the folder of the first that has it. Without the token every address
 // under /live/ is 404.

@@ -19,10 +19,11 @@ struct LiveState {
 
 // The script that tovrel-serve adds to a live page (serve/live/live_script.js). It asks
 // "<page address>.events?since=<version>" for the next change and redraws the page from the
-// answer (see liveRoute in live_pages.h): in place, keeping the layout, zoom and position, when
-// the new graph has the same nodes; by reloading the page otherwise. While the page shows
-// findings, a panel lists them with their lines. Its tools find a node, filter by the
-// legend's classes and relations, and save the drawing as a PNG picture named after the list.
+// answer (see liveRoute in live_pages.h) in place: what came is added to the network's data
+// sets, what went is removed, what stayed keeps its position, and the zoom and position of
+// the view are kept. While the page shows findings, a panel lists them with their lines. Its
+// tools find a node, filter by the legend's classes and relations, and save the drawing as a
+// PNG picture named after the list.
 std::string liveScript(const LiveState& state);
 
 }  // namespace tovrel

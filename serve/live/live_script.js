@@ -65,7 +65,7 @@
 	// ------------------------------------------------------------------ state
 
 	// The filters and the search, kept in the tab's session storage so that they outlast a
-	// save that reloads the page. Classes and relations by name: a save may reorder them.
+	// reload of the page. Classes and relations by name: a save may reorder them.
 	var state = { hiddenClasses: {}, hiddenRelations: {}, search: '', findOpen: false, legendOpen: false };
 	try {
 		var kept = JSON.parse(sessionStorage.getItem(stateKey) || 'null');
@@ -833,16 +833,123 @@
 		return make();
 	}
 
-	function sameIds(a, b) {
-		if (a.length !== b.length) return false;
-		for (var i = 0; i < a.length; i++) {
-			if (a[i].id !== b[i].id) return false;
-		}
-		return true;
+	// What a statement draws, but for its id and the filters' `hidden`.
+	function lookOf(item) {
+		var look = {};
+		for (var key in item) if (key !== 'id' && key !== 'hidden') look[key] = item[key];
+		return JSON.stringify(look);
 	}
 
-	// The same nodes: new looks in the network's own data sets, where the nodes stand now, in
-	// the same view. Anything else is another graph, drawn afresh by the page itself.
+	function sameKeys(a, b) {
+		var count = 0;
+		for (var key in a) if (key !== 'id' && key !== 'hidden' && !has(b, key)) return false;
+		for (var k in b) if (k !== 'id' && k !== 'hidden') count++;
+		for (var j in a) if (j !== 'id' && j !== 'hidden') count--;
+		return count === 0;
+	}
+
+	// The changes that take the drawn items of `data` from the statements `before` to `after`:
+	// items with the same key stay, the ones of one key paired in order. A statement that has
+	// lost a property is renewed (removed and added again), as an update only merges them.
+	function changesOf(data, before, after, keyOf) {
+		var waiting = {}, changes = { remove: [], update: [], add: [], renew: [] };
+		for (var i = 0; i < before.length; i++) {
+			var key = keyOf(before[i]);
+			(has(waiting, key) ? waiting[key] : (waiting[key] = [])).push(before[i]);
+		}
+		for (var k = 0; k < after.length; k++) {
+			var fresh = after[k], queue = waiting[keyOf(fresh)];
+			var old = queue && queue.length > 0 ? queue.shift() : null;
+			if (old === null) {
+				changes.add.push(fresh);
+				continue;
+			}
+			fresh.id = old.id;
+			var drawn = data.get(old.id);
+			if (!drawn) changes.add.push(fresh);
+			else if (!sameKeys(old, fresh)) changes.renew.push(fresh);
+			else if (lookOf(old) !== lookOf(fresh) || !!drawn.hidden !== !!fresh.hidden) {
+				fresh.hidden = !!fresh.hidden;
+				changes.update.push(fresh);
+			}
+		}
+		for (var left in waiting) {
+			for (var n = 0; n < waiting[left].length; n++) changes.remove.push(waiting[left][n].id);
+		}
+		return changes;
+	}
+
+	function edgeKey(edge) {
+		return JSON.stringify([edge.from, edge.to, edge.label, edge.title]);
+	}
+
+	function nodeKey(node) {
+		return String(node.id);
+	}
+
+	function hierarchical() {
+		var direction = document.getElementById('direction');
+		return !!direction && (direction.value === 'UD' || direction.value === 'LR');
+	}
+
+	// The nodes to add, each in the free layout with a place to start at: a renewed node where
+	// it stood, a new one beside a neighbour that is drawn already, or about the middle of the
+	// view, rather than where the network would put it: about its origin. The statements are
+	// left as they are, to be compared with the next save's.
+	function placeNew(added, edges, standing, centre) {
+		if (hierarchical() || added.length === 0) return added;
+		var neighbours = {};
+		for (var i = 0; i < edges.length; i++) {
+			var e = edges[i];
+			(neighbours[e.from] || (neighbours[e.from] = [])).push(e.to);
+			(neighbours[e.to] || (neighbours[e.to] = [])).push(e.from);
+		}
+		var spread = Math.sqrt(added.length) * 60 + 60, placed = [];
+		for (var k = 0; k < added.length; k++) {
+			var node = Object.assign({}, added[k]), near = null, around = neighbours[node.id] || [];
+			placed.push(node);
+			if (has(standing, node.id)) {
+				node.x = standing[node.id].x;
+				node.y = standing[node.id].y;
+				continue;
+			}
+			for (var n = 0; n < around.length && near === null; n++) if (has(standing, around[n])) near = standing[around[n]];
+			var angle = 2 * Math.PI * Math.random(), reach = near ? 150 : spread * Math.sqrt(Math.random());
+			var from = near || centre;
+			node.x = from.x + reach * Math.cos(angle);
+			node.y = from.y + reach * Math.sin(angle);
+			standing[node.id] = { x: node.x, y: node.y };
+		}
+		return placed;
+	}
+
+	// Applies the changes to the network's data sets, each kind in one call (a network lays
+	// itself out again after each): edges are removed before their nodes and added after them.
+	function applyChanges(data, nodes, placed, edges) {
+		var steps = [[data.edges, 'remove', edges.remove.concat(idsOf(edges.renew))],
+			[data.nodes, 'remove', nodes.remove.concat(idsOf(nodes.renew))], [data.nodes, 'update', nodes.update],
+			[data.nodes, 'add', placed], [data.edges, 'update', edges.update],
+			[data.edges, 'add', edges.add.concat(edges.renew)]];
+		for (var i = 0; i < steps.length; i++) if (steps[i][2].length > 0) steps[i][0][steps[i][1]](steps[i][2]);
+	}
+
+	// A network keeps removed items in its selection: only the ones that stay stay selected.
+	function keepSelection(data) {
+		var chosen = network.getSelection();
+		var nodes = chosen.nodes.filter(function (id) { return data.nodes.get(id) !== null; });
+		var edges = chosen.edges.filter(function (id) { return data.edges.get(id) !== null; });
+		if (nodes.length < chosen.nodes.length || edges.length < chosen.edges.length) {
+			network.setSelection({ nodes: nodes, edges: edges }, { highlightEdges: false });
+		}
+	}
+
+	function idsOf(items) {
+		return items.map(function (item) { return item.id; });
+	}
+
+	// A new graph section drawn in place: nodes matched by id and edges by their ends, label
+	// and title are kept where they stand, with the view; only what differs is added,
+	// changed or removed. The hierarchical layouts lay the network out again by themselves.
 	function redraw(section, findings, newLegend) {
 		var fresh;
 		try {
@@ -851,30 +958,30 @@
 			location.reload();
 			return;
 		}
-		if (!networkShown() || !sameIds(nodesArray, fresh.nodes)) {
+		if (!networkShown()) {
 			location.reload();
 			return;
 		}
 		var position = network.getViewPosition(), scale = network.getScale();
-		var standing = network.getPositions();
-		for (var i = 0; i < fresh.nodes.length; i++) {
-			var at = standing[fresh.nodes[i].id];
-			if (at) {
-				fresh.nodes[i].x = at.x;
-				fresh.nodes[i].y = at.y;
-			}
-		}
+		var data = network.body.data;
 		legend = newLegend;
+		markHidden(fresh.nodes, fresh.edges);
+		try {
+			var nodes = changesOf(data.nodes, nodesArray, fresh.nodes, nodeKey);
+			var edges = changesOf(data.edges, edgesArray, fresh.edges, edgeKey);
+			var added = nodes.renew.concat(nodes.add);
+			var standing = added.length > 0 ? network.getPositions() : {};
+			for (var i = 0; i < nodes.remove.length; i++) delete standing[nodes.remove[i]];
+			applyChanges(data, nodes, placeNew(added, fresh.edges, standing, position), edges);
+			keepSelection(data);
+		} catch (e) {
+			location.reload();
+			return;
+		}
 		liveSection = section;
 		searchIndex = null;
-		markHidden(fresh.nodes, fresh.edges);
 		nodesArray = fresh.nodes;
 		edgesArray = fresh.edges;
-		var data = network.body.data;
-		data.edges.clear();
-		data.nodes.clear();
-		data.nodes.add(fresh.nodes);
-		data.edges.add(fresh.edges);
 		network.moveTo({ position: position, scale: scale, animation: false });
 		showNotice('');
 		showFindings(findings);
@@ -927,6 +1034,8 @@
 		}
 	}
 
+	// Where a page cannot have its WebSocket (a browser without, a server with all of its places
+	// taken), it asks for each change in turn, a request held open until there is one.
 	function poll() {
 		var request = new XMLHttpRequest();
 		request.open('GET', eventsUrl + '?since=' + tovrelLiveVersion);
@@ -945,6 +1054,34 @@
 		request.send();
 	}
 
+	// One WebSocket for the page, which the browser does not count among the few connections it
+	// keeps to a server: told the version shown, the server sends each one after it. A socket
+	// that cannot be opened leaves the page to poll(), which also tells whether the server is
+	// still there; one that was open and closes is opened again.
+	function listen() {
+		var socket, opened = false;
+		if (typeof WebSocket !== 'function') return poll();
+		try {
+			socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') +
+				location.host + eventsUrl);
+		} catch (e) {
+			return poll();
+		}
+		socket.onopen = function () {
+			opened = true;
+			serverGone(false);
+			socket.send(String(tovrelLiveVersion));
+		};
+		socket.onmessage = function (message) {
+			if (typeof message.data === 'string') answer(message.data);
+		};
+		socket.onclose = function () {
+			socket.onclose = null;
+			if (opened) setTimeout(listen, 250);
+			else poll();
+		};
+	}
+
 	// The page's draw() makes the network on load and again for each layout button.
 	var pageDraw = window.draw;
 	if (typeof pageDraw === 'function') {
@@ -957,6 +1094,6 @@
 	showFindings(tovrelLiveFindings);
 	window.addEventListener('load', function () {
 		if (typeof pageDraw === 'function') makeTools();
-		poll();
+		listen();
 	});
 })();

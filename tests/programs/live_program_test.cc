@@ -28,6 +28,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/web_socket_client.h"
 
 namespace tovrel {
 namespace {
@@ -178,6 +179,89 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
   // Behind by one or more: told at once.
   EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("4 graph\n"));
+}
+
+// The page's WebSocket of the live page at `path`, opened as a page of the server would
+// open it; the status of the answer.
+unsigned openFeed(WebSocketClient& socket, unsigned short port, const std::string& path) {
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  return socket.open(port, path + ".events", host, "http://" + host);
+}
+
+TEST_F(LiveProgramTest, ChangesComeOverOneWebSocketOfThePage) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  WebSocketClient socket;
+  ASSERT_EQ(openFeed(socket, port, page_), 101u) << server.stdoutText();
+  ASSERT_TRUE(socket.send("1"));
+  const std::string more = kFamily.substr(0, kFamily.find("#LINK")) + "p3 Person Hong_Sim\n#LINK" +
+                           kFamily.substr(kFamily.find("#LINK") + 5);
+  writeFile(list_, more);
+  const std::string changed = socket.receive().value_or("nothing");
+  EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
+  EXPECT_EQ(changed, get(port, page_ + ".events?since=1"));
+  // Every version after, on the same socket, without asking again.
+  fs::rename(list_, dir_ / "family.old");
+  EXPECT_EQ(socket.receive(), "3 missing\nfamily.lst was removed or renamed");
+  fs::rename(dir_ / "family.old", list_);
+  EXPECT_TRUE(socket.receive().value_or("nothing").starts_with("4 graph\n"));
+  // A page behind by one or more is told at once.
+  WebSocketClient behind;
+  ASSERT_EQ(openFeed(behind, port, page_), 101u);
+  ASSERT_TRUE(behind.send("2"));
+  EXPECT_TRUE(behind.receive().value_or("nothing").starts_with("4 graph\n"));
+}
+
+TEST_F(LiveProgramTest, AWebSocketOpensOnlyUnderTheSecretAddressForThePagesOfTheServer) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string host = "127.0.0.1:" + std::to_string(port), own = "http://" + host;
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  const struct {
+    std::string target, origin;
+    unsigned status;
+  } kCases[] = {
+      {page_ + ".events", own, 101},
+      {"/live/family.htm.events", own, 404},
+      {"/live/0123456789abcdef0123456789abcdef/family.htm.events", own, 404},
+      {beside + "other.htm.events", own, 404},
+      {page_ + ".events", "http://attacker.example", 403},
+      {page_ + ".events", "http://127.0.0.1:1", 403},
+      {page_ + ".events", "", 403},
+  };
+  for (const auto& c : kCases) {
+    WebSocketClient socket;
+    EXPECT_EQ(socket.open(port, c.target, host, c.origin), c.status) << c.target << " " << c.origin;
+  }
+}
+
+// Beyond the bound a page is refused its socket, and polls instead; one that closes frees
+// its place.
+TEST_F(LiveProgramTest, OpenWebSocketsAreBoundedAndTheServerStillAnswers) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  std::vector<std::unique_ptr<WebSocketClient>> open;
+  unsigned status = 101;
+  while (status == 101 && open.size() < 1000) {
+    open.push_back(std::make_unique<WebSocketClient>());
+    status = openFeed(*open.back(), port, page_);
+  }
+  open.pop_back();
+  EXPECT_EQ(status, 503u) << open.size() << " open";
+  EXPECT_GE(open.size(), 20u);
+  EXPECT_NE(get(port, "/").find("<html"), std::string::npos);
+  EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("1 graph\n"));
+  open.front()->close();
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       status != 101 && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+    WebSocketClient again;
+    status = openFeed(again, port, page_);
+  }
+  EXPECT_EQ(status, 101u);
 }
 
 TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {

@@ -218,3 +218,68 @@ test('the support node of a smooth edge takes part in the physics while the edge
     await page.close();
   }
 });
+
+// Labels too small on screen to be drawn are measured once they are drawn: an image
+// node's label and an edge's label in a font of 2 px, drawn at scale 1 (too small), then
+// at scale 3.
+test('a label is measured and drawn once it is large enough to be drawn', async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const steps = await page.evaluate(async () => {
+      const DOT = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==';
+      const div = document.createElement('div');
+      div.style.cssText = 'width:600px;height:400px';
+      document.body.appendChild(div);
+      const net = new vis.Network(div, {
+        nodes: new vis.DataSet([
+          { id: 'a', shape: 'image', image: DOT, label: '홍길동', x: 0, y: 0 },
+          { id: 'b', shape: 'dot', x: 300, y: 0 },
+        ]),
+        edges: new vis.DataSet([{ id: 'ab', from: 'a', to: 'b', label: '줄' }]),
+      }, { physics: false, nodes: { font: { size: 2 } }, edges: { smooth: false, font: { size: 2 } } });
+      const texts = [];
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        texts.push(text);
+        return fillText.call(this, text, ...rest);
+      };
+      const drawn = () => new Promise((resolve) => {
+        texts.length = 0;
+        net.once('afterDrawing', () => resolve());
+        net.redraw();
+      });
+      const node = net.body.nodes.a;
+      const picture = node.imageObj.image;
+      if (!picture.complete) await new Promise((resolve) => picture.addEventListener('load', resolve));
+      const edge = net.body.edges.ab;
+      const state = () => {
+        const label = node.labelModule.size;
+        return {
+          drawn: ['홍길동', '줄'].filter((t) => texts.includes(t)),
+          measured: [label.width > 0, edge.labelModule.size.width > 0],
+          // the label hangs below the picture
+          below: label.width > 0 ? label.top >= node.y + node.shape.height / 2 - 0.01 : null,
+          offset: node.shape.labelOffset > node.shape.height / 2,
+        };
+      };
+      const out = [];
+      for (const scale of [1, 3, 1]) {
+        net.moveTo({ position: { x: 75, y: 0 }, scale, animation: false });
+        await drawn();
+        out.push([scale, state()]);
+      }
+      CanvasRenderingContext2D.prototype.fillText = fillText;
+      net.destroy();
+      div.remove();
+      return out;
+    });
+    assert.deepEqual(steps, [
+      [1, { drawn: [], measured: [false, false], below: null, offset: false }],
+      [3, { drawn: ['홍길동', '줄'], measured: [true, true], below: true, offset: true }],
+      // Measured once, a label keeps its size.
+      [1, { drawn: [], measured: [true, true], below: true, offset: false }],
+    ]);
+  } finally {
+    await page.close();
+  }
+});

@@ -1,0 +1,148 @@
+// The physics of the asset tree's vis-network against vis-network as npm ships it: the
+// tree's solvers are rewritten for speed, and must still move every node where the
+// library's own would, step for step, within the rounding of a sum taken in another order.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { ROOT, servedSuite } from '../lib/harness.mjs';
+
+// vis-network as published, with vis-data inside: the reference.
+const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
+  'vis-network.min.js');
+
+const suite = servedSuite('physics', {
+  lists: [{ name: 'small.lst', content: '#CLASS\nP red box\n#NODE\na P A\nb P B\n#LINK\na b\n' }],
+});
+
+// Opens a page that holds both libraries: the tree's as `vis` (the page's own) and the
+// reference as `reference`.
+async function bothLibraries() {
+  const { page } = await suite.open('tovrel2', 'small.lst');
+  await page.evaluate(() => {
+    window.network.destroy();
+    window.tree = window.vis;
+    // The reference adds itself to a `vis` that is there already.
+    window.vis = undefined;
+  });
+  await page.addScriptTag({ path: REFERENCE });
+  await page.evaluate(() => {
+    window.reference = window.vis;
+    window.vis = window.tree;
+  });
+  assert.ok(await page.evaluate(() => window.reference.Network !== window.vis.Network), 'one library twice');
+  return page;
+}
+
+// A graph with fixed starting places, made of a seeded generator: clusters that leave
+// many cells of the tree empty, chains, nodes far out, and pairs of nodes on the same
+// spot (which the tree moves apart with its own random numbers).
+function graph(seed, count) {
+  let s = seed;
+  const random = () => {
+    s = (s * 16807) % 2147483647;
+    return s / 2147483647;
+  };
+  const nodes = [];
+  for (let i = 0; i < count; i++) {
+    const cluster = i % 5;
+    nodes.push({
+      id: `n${i}`,
+      x: cluster * 400 - 800 + random() * 150,
+      y: (cluster % 2) * 300 + random() * 150,
+    });
+  }
+  nodes.push({ id: 'far', x: 20000, y: -15000 });
+  for (let i = 0; i < 6; i++) nodes.push({ id: `twin${i}`, x: nodes[i].x, y: nodes[i].y });
+  const edges = [];
+  for (let i = 1; i < count; i++) edges.push({ from: `n${i}`, to: `n${Math.floor(random() * i)}` });
+  for (let i = 0; i < count / 2; i++) {
+    edges.push({ from: `n${Math.floor(random() * count)}`, to: `n${Math.floor(random() * count)}` });
+  }
+  edges.push({ from: 'far', to: 'n0' }, { from: 'twin0', to: 'n3' });
+  // Ids of their own, which name the bodies that dynamic smooth edges add.
+  return { nodes, edges: edges.map((e, i) => ({ id: `e${i}`, ...e })) };
+}
+
+// Each case: the physics options given to both networks and the edges' smoothing (the
+// page's dynamic smooth edges add a body to the forces for every edge).
+const CASES = [
+  { name: "the page's Barnes-Hut with dynamic edges", physics: {}, smooth: { type: 'dynamic', roundness: 0.5 } },
+  { name: 'Barnes-Hut with straight edges and a wider theta',
+    physics: { barnesHut: { theta: 0.9, gravitationalConstant: -8000 } }, smooth: false },
+  { name: 'Barnes-Hut avoiding overlap', physics: { barnesHut: { avoidOverlap: 0.6 } },
+    smooth: { type: 'dynamic' } },
+  { name: 'ForceAtlas2, which shares the tree', physics: { solver: 'forceAtlas2Based' },
+    smooth: { type: 'dynamic' } },
+];
+
+test('each physics step gives every body the force and the place that vis-network gives it, within rounding', async () => {
+  const page = await bothLibraries();
+  try {
+    for (const c of CASES) {
+      const result = await page.evaluate(({ data, c }) => {
+        // Both networks are made and stepped in one task, so that no frame of theirs runs
+        // a step of its own in between.
+        const make = (lib) => {
+          const container = document.createElement('div');
+          container.style.cssText = 'width:600px;height:400px';
+          document.body.append(container);
+          const network = new lib.Network(container, {
+            nodes: new lib.DataSet(data.nodes.map((n) => ({ ...n }))),
+            edges: new lib.DataSet(data.edges.map((e) => ({ ...e }))),
+          }, {
+            edges: { smooth: c.smooth },
+            physics: { stabilization: false, ...c.physics },
+          });
+          return { network, container };
+        };
+        const a = make(window.reference);
+        const b = make(window.vis);
+        const bodies = a.network.physics.physicsBody.physicsNodeIndices;
+        const state = (n, id) => ({
+          node: n.network.body.nodes[id],
+          force: n.network.physics.physicsBody.forces[id],
+          velocity: n.network.physics.physicsBody.velocities[id],
+        });
+        let worst = 0;
+        let extent = 0;
+        let steps = 0;
+        for (; steps < 60; steps++) {
+          // Each step starts from the reference's state, so that what is compared is one
+          // step: the trajectories themselves part after a few dozen steps, as a sum's
+          // last bit grows where two bodies nearly meet.
+          for (const id of bodies) {
+            const p = state(a, id);
+            const q = state(b, id);
+            Object.assign(q.node, { x: p.node.x, y: p.node.y });
+            Object.assign(q.velocity, p.velocity);
+          }
+          a.network.physics.physicsTick();
+          b.network.physics.physicsTick();
+          for (const id of bodies) {
+            const p = state(a, id);
+            const q = state(b, id);
+            const scale = 1 + Math.abs(p.force.x) + Math.abs(p.force.y);
+            worst = Math.max(worst, Math.abs(p.force.x - q.force.x) / scale, Math.abs(p.force.y - q.force.y) / scale,
+              Math.abs(p.node.x - q.node.x), Math.abs(p.node.y - q.node.y));
+            extent = Math.max(extent, Math.abs(p.node.x), Math.abs(p.node.y));
+          }
+        }
+        const sameBodies = bodies.join() === b.network.physics.physicsBody.physicsNodeIndices.join();
+        for (const n of [a, b]) {
+          n.network.destroy();
+          n.container.remove();
+        }
+        return { bodies: bodies.length, sameBodies, worst, extent, steps };
+      }, { data: graph(7, 300), c });
+      assert.ok(result.sameBodies, `${c.name}: the two networks have other bodies`);
+      assert.ok(result.bodies > 300, `${c.name}: ${result.bodies} bodies`);
+      // The bodies move hundreds of pixels over the steps, under forces in the thousands; a
+      // fault in the tree or the forces is off by far more than the last bits of those.
+      assert.ok(result.extent > 1000, `${c.name}: the graph spans ${result.extent}`);
+      assert.ok(result.worst < 1e-9,
+        `${c.name}: a step puts a body ${result.worst} away from where vis-network puts it, or its force that far off`);
+    }
+  } finally {
+    await page.close();
+  }
+});

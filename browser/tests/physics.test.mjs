@@ -1,6 +1,7 @@
-// The physics of the asset tree's vis-network against vis-network as npm ships it: the
-// tree's solvers are rewritten for speed, and must still move every node where the
-// library's own would, step for step, within the rounding of a sum taken in another order.
+// The asset tree's vis-network against vis-network as npm ships it: the tree's solvers and
+// drawing are rewritten for speed, and must still move every node where the library's own
+// would, step for step, within the rounding of a sum taken in another order, and draw the
+// same picture of the same places.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -195,4 +196,51 @@ test("the page's network stops moving where vis-network's own stops", async () =
   // elsewhere puts some node far more than a pixel away.
   assert.ok(extent > 200, `the graph spans ${extent}`);
   assert.ok(worst < 1, `a node rests ${worst} away from where vis-network rests it`);
+});
+
+test('a network at rest is drawn as vis-network draws it, arrow heads on curved edges included', async () => {
+  const page = await bothLibraries();
+  try {
+    const differing = await page.evaluate(() => {
+      const shapes = ['box', 'ellipse', 'circle', 'database', 'dot', 'star', 'diamond', 'text'];
+      const nodes = [];
+      for (let i = 0; i < 24; i++) {
+        nodes.push({ id: `n${i}`, label: i % 4 ? `node ${i}` : `마디 ${i}`, shape: shapes[i % shapes.length],
+          x: (i % 6) * 170 - 420 + (i % 3) * 13, y: Math.floor(i / 6) * 150 - 220 + (i % 5) * 11 });
+      }
+      const arrows = ['to', 'from', 'to, from', 'middle, to', ''];
+      const edges = [];
+      for (let i = 0; i < 30; i++) {
+        edges.push({ id: `e${i}`, from: `n${i % 24}`, to: `n${(i * 7 + 3) % 24}`, arrows: arrows[i % arrows.length],
+          label: i % 3 ? '' : `edge ${i}` });
+      }
+      const draw = (lib) => {
+        const container = document.createElement('div');
+        container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0;background:white';
+        document.body.append(container);
+        const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) }, {
+          physics: false,
+          edges: { smooth: { type: 'dynamic', roundness: 0.5 }, font: { align: 'bottom', strokeWidth: 5 } },
+        });
+        network.moveTo({ position: { x: 0, y: 0 }, scale: 1 });
+        network.redraw();
+        const canvas = container.querySelector('canvas');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        network.destroy();
+        container.remove();
+        return pixels;
+      };
+      const a = draw(window.reference);
+      const b = draw(window.vis);
+      let count = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) count++;
+      }
+      return { count, size: a.length / 4 };
+    });
+    assert.ok(differing.size > 500000, `a canvas of ${differing.size} pixels`);
+    assert.equal(differing.count, 0, `${differing.count} pixels differ from vis-network's picture`);
+  } finally {
+    await page.close();
+  }
 });

@@ -4,14 +4,24 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { ROOT, servedSuite } from '../lib/harness.mjs';
+import { ROOT, WAIT_MS, servedSuite } from '../lib/harness.mjs';
 
 // vis-network as published, with vis-data inside: the reference.
 const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
   'vis-network.min.js');
 
+// A small graph as people write them: a chain, a triangle, a star, two nodes apart and
+// one alone.
+const SMALL = [
+  '#CLASS', 'P red box', 'Q', '#RELATION', 'knows', 'owns 소유 arrow 2', '#NODE',
+  ...'abcdefghijklmnop'.split('').map((id, i) => `${id} ${i % 3 ? 'P' : 'Q'} node_${id}`),
+  '#LINK',
+  'a b knows', 'b c knows', 'c d owns', 'd e knows', 'f g owns', 'g h knows', 'h f knows',
+  'i j owns', 'i k owns', 'i l owns', 'i m knows', 'n o knows', '',
+].join('\n');
+
 const suite = servedSuite('physics', {
-  lists: [{ name: 'small.lst', content: '#CLASS\nP red box\n#NODE\na P A\nb P B\n#LINK\na b\n' }],
+  lists: [{ name: 'small.lst', content: SMALL }],
 });
 
 // Opens a page that holds both libraries: the tree's as `vis` (the page's own) and the
@@ -145,4 +155,44 @@ test('each physics step gives every body the force and the place that vis-networ
   } finally {
     await page.close();
   }
+});
+
+// Opens the small graph's page with the tree's library or the reference in its place,
+// waits until the network stops moving, and returns where its nodes came to rest.
+async function restingPlaces(library) {
+  const page = await suite.browser.context.newPage();
+  try {
+    if (library === 'reference') {
+      await page.route((u) => u.pathname.endsWith('/Graph/vis/dist/vis.js'),
+        (route) => route.fulfill({ contentType: 'text/javascript', path: REFERENCE }));
+    }
+    await page.goto(suite.server.origin + suite.tree.url('tovrel2', 'small.lst'), { waitUntil: 'load' });
+    return await page.evaluate((limit) => new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no stabilized event in ${limit} ms`)), limit);
+      network.once('stabilized', () => {
+        clearTimeout(timer);
+        resolve({ positions: network.getPositions(), moving: network.physics.stabilized !== true });
+      });
+    }), WAIT_MS);
+  } finally {
+    await page.close();
+  }
+}
+
+test("the page's network stops moving where vis-network's own stops", async () => {
+  const tree = await restingPlaces('tree');
+  const reference = await restingPlaces('reference');
+  assert.equal(tree.moving, false);
+  assert.deepEqual(Object.keys(tree.positions).sort(), Object.keys(reference.positions).sort());
+  let worst = 0;
+  let extent = 0;
+  for (const [id, p] of Object.entries(reference.positions)) {
+    const q = tree.positions[id];
+    worst = Math.max(worst, Math.hypot(p.x - q.x, p.y - q.y));
+    extent = Math.max(extent, Math.abs(p.x), Math.abs(p.y));
+  }
+  // The nodes spread hundreds of pixels apart; a network that stops early, late or
+  // elsewhere puts some node far more than a pixel away.
+  assert.ok(extent > 200, `the graph spans ${extent}`);
+  assert.ok(worst < 1, `a node rests ${worst} away from where vis-network rests it`);
 });

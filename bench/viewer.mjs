@@ -37,21 +37,35 @@ if (!pagesDir || !summaryPath || sizes.length === 0 || sizes.some((n) => !(n > 0
   process.exit(2);
 }
 
-// Runs in the page before its scripts. The first drawing is the end of the task in which a
-// canvas first gets ink; the hooks on the canvas are taken away again then, and the
-// network's own events count the frames and tell the stop from there on.
+// Runs in the page before its scripts. The first drawing is the end of the script run in
+// which a canvas first gets ink that stays: a microtask after the first drawing call looks
+// whether that canvas still holds ink when the script has run (a library may draw the
+// nodes once to measure them and clear the canvas again), or else waits for the next
+// drawing call. A timer set at the first ink does not tell the end of that run: while the
+// frames take long, Chromium runs the next frames before the timer, which then fired
+// seconds later. The hooks on the canvas are taken away again at the first drawing, and
+// the network's own events count the frames and tell the stop from there on.
 function instrument() {
   const bench = { first: null, frames: [], stopped: null };
   window.__bench = bench;
   const proto = CanvasRenderingContext2D.prototype;
   const names = ['fill', 'stroke', 'fillText', 'drawImage', 'fillRect', 'strokeRect'];
   const real = Object.fromEntries(names.map((n) => [n, proto[n]]));
-  let inked = false;
+  const getImageData = proto.getImageData;
+  const holdsInk = (canvas) => {
+    const data = getImageData.call(canvas.getContext('2d'), 0, 0, canvas.width, canvas.height).data;
+    for (let i = 3; i < data.length; i += 4) if (data[i] !== 0) return true;
+    return false;
+  };
+  let waiting = false;
   for (const name of names) {
     proto[name] = function (...args) {
-      if (!inked) {
-        inked = true;
-        setTimeout(() => {
+      if (!waiting && bench.first === null) {
+        waiting = true;
+        const canvas = this.canvas;
+        queueMicrotask(() => {
+          waiting = false;
+          if (bench.first !== null || canvas.width === 0 || canvas.height === 0 || !holdsInk(canvas)) return;
           bench.first = performance.now();
           for (const n of names) proto[n] = real[n];
           const network = window.network;
@@ -59,7 +73,7 @@ function instrument() {
           network.on('stabilized', () => {
             if (bench.stopped === null) bench.stopped = performance.now();
           });
-        }, 0);
+        });
       }
       return real[name].apply(this, args);
     };

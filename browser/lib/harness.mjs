@@ -192,13 +192,15 @@ export async function startServer(dir) {
 }
 
 // Starts tovrel-serve (build/tovrel-serve, or `program`) for the list file or folder `list`
-// from the folder it is in, on a free loopback port, and waits until it serves the live page
-// of the list file named `page` (for a list file, itself). Returns { origin, url, output,
-// stop }: the server's origin, the live page's address, what the server has printed so far,
-// and a function that stops the server.
-export async function startLive(list, { program = path.join(BUILD, 'tovrel-serve'), page = path.basename(list) } = {}) {
+// from the folder it is in, on a free loopback port (or at `listen`), and waits until it
+// serves the live page of the list file named `page` (for a list file, itself). Returns
+// { origin, url, output, stop }: the server's origin, the live page's address, what the
+// server has printed so far, and a function that stops the server.
+export async function startLive(list, {
+  program = path.join(BUILD, 'tovrel-serve'), page = path.basename(list), listen = '127.0.0.1:0',
+} = {}) {
   const name = path.basename(list);
-  const child = spawn(program, ['--no-browser', '--listen', '127.0.0.1:0', name], {
+  const child = spawn(program, ['--no-browser', '--listen', listen, name], {
     cwd: path.dirname(list), stdio: ['ignore', 'pipe', 'pipe'],
   });
   const literal = page.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -25,11 +27,17 @@ class HttpServerTest : public testing::Test {
     fine.handler = [](const Request&, Responder responder) {
       respond(responder, statusReply(http::status::ok));
     };
-    server_ =
-        std::make_unique<Server>(std::vector<Route>{broken, fine}, [this](std::string_view line) {
-          std::lock_guard<std::mutex> lock(mutex_);
-          log_.emplace_back(line);
-        });
+    Route held;
+    held.prefix = {"held"};
+    held.exact = true;
+    held.handler = [this](const Request&, Responder responder) {
+      holdOpen(responder, [this] { ++gone_; });
+    };
+    server_ = std::make_unique<Server>(std::vector<Route>{broken, fine, held},
+                                       [this](std::string_view line) {
+                                         std::lock_guard<std::mutex> lock(mutex_);
+                                         log_.emplace_back(line);
+                                       });
     ASSERT_TRUE(listenOn(*server_, {asio::ip::make_address("127.0.0.1"), 0}).ok());
     port_ = server_->endpoints().front().port();
     thread_ = std::thread([this] { runServer(*server_, 2); });
@@ -65,6 +73,7 @@ class HttpServerTest : public testing::Test {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> log_;
+  std::atomic<int> gone_ = 0;
 };
 
 TEST_F(HttpServerTest, AHandlerThatFailsGets500AndTheServerGoesOn) {
@@ -74,6 +83,32 @@ TEST_F(HttpServerTest, AHandlerThatFailsGets500AndTheServerGoesOn) {
   EXPECT_EQ(log(), (std::vector<std::string>{
                        "500 Internal Server Error: GET /broken/page.htm: out of luck",
                        "500 Internal Server Error: GET /broken/again.htm: out of luck"}));
+}
+
+// A held request whose client leaves is let go as soon as the server sees it gone, not when
+// an answer comes; one whose client stays is kept.
+TEST_F(HttpServerTest, AHeldRequestIsLetGoWhenItsClientLeaves) {
+  asio::io_context io;
+  const std::string request = "GET /held HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  tcp::socket staying(io);
+  staying.connect({asio::ip::make_address("127.0.0.1"), port_});
+  asio::write(staying, asio::buffer(request));
+  for (int i = 0; i < 100; ++i) {
+    tcp::socket leaving(io);
+    leaving.connect({asio::ip::make_address("127.0.0.1"), port_});
+    asio::write(leaving, asio::buffer(request));
+  }
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       gone_ < 100 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(gone_, 100);
+  staying.close();
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       gone_ < 101 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(gone_, 101);
 }
 
 // C1 controls of a target (C0 ones are refused by the parser already), as code points or as

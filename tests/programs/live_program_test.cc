@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -685,11 +684,17 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
   const unsigned short port = serve(server);
   ASSERT_NE(port, 0) << server.stdoutText();
   const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
-  std::atomic<bool> sending = true;
-  size_t most = 0;
-  std::thread sampler([&] {
-    for (; sending; std::this_thread::sleep_for(2ms)) most = std::max(most, socketsOf(server.pid));
-  });
+  // How many are open at once while a flood is taken in depends on how far the server's
+  // threads lag behind its accepts; what is open once it is taken in does not.
+  const auto settlesAtMost = [&](size_t most) {
+    size_t open = socketsOf(server.pid);
+    for (auto until = std::chrono::steady_clock::now() + 30s;
+         open > most && std::chrono::steady_clock::now() < until; open = socketsOf(server.pid)) {
+      std::this_thread::sleep_for(50ms);
+    }
+    return open;
+  };
+  const size_t listening = socketsOf(server.pid);
   // Polls sent and left at once, from ten source addresses, so that the closed connections
   // of this end, which wait a minute before their ports are free, use none up.
   asio::io_context io;
@@ -700,6 +705,8 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
     asio::write(socket, asio::buffer(poll));
   }
+  // Each is dropped when its client is seen to have gone, none kept until room is needed.
+  EXPECT_LE(settlesAtMost(listening + 10), listening + 10);
   // Polls that stay, more of them than are held: the oldest are told "same".
   std::vector<std::unique_ptr<tcp::socket>> staying;
   for (int i = 0; i < 600; ++i) {
@@ -716,10 +723,8 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
   EXPECT_FALSE(error) << error.message();
   EXPECT_EQ(same.body(), "1 same\n");
   EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
-  sending = false;
-  sampler.join();
-  // The held ones, those being answered and those just taken: a few hundred, never more.
-  EXPECT_LE(most, 500u);
+  // The held ones: a few hundred, never more.
+  EXPECT_LE(settlesAtMost(listening + 300), listening + 300);
 }
 
 TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {

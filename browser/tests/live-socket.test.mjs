@@ -1,8 +1,9 @@
-// Many live pages of one tovrel-serve in one Chromium: each has one WebSocket, which the
-// browser does not count among its few connections to a server, so that twenty tabs each
-// redraw a save and the server's other pages still open. A page that cannot have its socket
-// asks for each change with a held request instead. Each change is waited for, not timed:
-// bench/live.sh measures how long a save takes to be drawn.
+// How live pages of tovrel-serve hear of changes, in Chromium: each has one WebSocket, which
+// the browser does not count among its few connections to a server, so that twenty tabs each
+// redraw a save and the server's other pages still open. A socket that drops is opened again;
+// a page that cannot have one asks for each change with a held request instead, which also
+// tells it when the server has gone or no longer knows the page. Each change is waited for,
+// not timed: bench/live.sh measures how long a save takes to be drawn.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -10,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { BUILD, WAIT_MS, confine, launchBrowser, openPage, startLive } from '../lib/harness.mjs';
 
 const TABS = 20;
-const dir = path.join(BUILD, 'browser-test', 'tabs');
+const dir = path.join(BUILD, 'browser-test', 'live-socket');
 const list = path.join(dir, 'family.lst');
 
 function listText(nodes) {
@@ -40,6 +41,19 @@ async function drawsNodes(page, wanted) {
     if (JSON.stringify(last) === JSON.stringify(wanted)) return;
   }
   assert.fail(`not drawn within ${WAIT_MS} ms: ${JSON.stringify(last)} for ${JSON.stringify(wanted)}`);
+}
+
+// Waits until the page says over itself what `pattern` matches.
+async function notice(page, pattern) {
+  let last;
+  for (const start = Date.now(); Date.now() - start < WAIT_MS; await sleep(50)) {
+    last = await page.evaluate(() => {
+      const shown = document.getElementById('tovrel-live-notice');
+      return shown && shown.style.display === 'block' ? shown.textContent : '';
+    });
+    if (pattern.test(last)) return;
+  }
+  assert.fail(`no notice ${pattern} within ${WAIT_MS} ms: '${last}'`);
 }
 
 const polls = (log) => log.responses.filter((r) => r.includes('.events?since='));
@@ -94,5 +108,64 @@ describe('live tabs of one tovrel-serve', () => {
     await drawsNodes(page, ['p1', 'p2', 'p5']);
     assert.ok(polls(log).length >= 1, 'no poll');
     assert.deepEqual(log.errors, []);
+  });
+});
+
+describe('a live page whose WebSocket ends', () => {
+  let browser;
+  before(async () => { browser = await launchBrowser(); });
+  after(async () => { await browser?.close(); });
+
+  test('opens another when it drops, and follows the list file on it', async () => {
+    fs.writeFileSync(list, listText(TWO));
+    const server = await startLive(list);
+    try {
+      await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
+      let opened = 0;
+      await browser.context.routeWebSocket(/\.events$/, (socket) => {
+        socket.connectToServer();
+        // The first is dropped soon after it opens, as a sleeping laptop's would be.
+        if (++opened === 1) setTimeout(() => socket.close({ code: 4000 }), 300);
+      });
+      const { page, log } = await openPage(browser.context, server.url);
+      await drawsNodes(page, ['p1', 'p2']);
+      for (const start = Date.now(); opened < 2 && Date.now() - start < WAIT_MS;) await sleep(50);
+      assert.equal(opened, 2, 'no second socket');
+      fs.writeFileSync(list, listText([...TWO, 'p3 Person Hong_Sim']));
+      await drawsNodes(page, ['p1', 'p2', 'p3']);
+      assert.deepEqual(polls(log), []);
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await server.stop();
+    }
+  });
+});
+
+describe('a live page of a tovrel-serve that stops', () => {
+  test('says so, and still says so once another run listens at the address', async () => {
+    fs.writeFileSync(list, listText(TWO));
+    const first = await startLive(list);
+    const viewer = await launchBrowser();
+    let second;
+    try {
+      await confine(viewer.context, { origin: first.origin, base: 'http://localhost:8213' });
+      const { page, log } = await openPage(viewer.context, first.url);
+      await drawsNodes(page, ['p1', 'p2']);
+      await first.stop();
+      await notice(page, /^tovrel-serve has stopped: /);
+      // A new run has a new secret: the page's address is unknown to it.
+      second = await startLive(list, { listen: new URL(first.origin).host });
+      const forgotten = `404 ${new URL(first.url).origin}${new URL(first.url).pathname}.events?since=`;
+      for (const start = Date.now(); Date.now() - start < WAIT_MS; await sleep(100)) {
+        if (log.responses.some((r) => r.startsWith(forgotten))) break;
+      }
+      assert.ok(log.responses.some((r) => r.startsWith(forgotten)), 'the new run was not asked');
+      await notice(page, /open the address it prints\.$/);
+      assert.deepEqual(await ids(page), ['p1', 'p2'], 'the graph stays under the notice');
+    } finally {
+      await viewer.close();
+      await second?.stop();
+      await first.stop();
+    }
   });
 });

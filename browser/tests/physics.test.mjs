@@ -1,0 +1,246 @@
+// The asset tree's vis-network against vis-network as npm ships it: the tree's solvers and
+// drawing are rewritten for speed, and must still move every node where the library's own
+// would, step for step, within the rounding of a sum taken in another order, and draw the
+// same picture of the same places.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+import { ROOT, WAIT_MS, servedSuite } from '../lib/harness.mjs';
+
+// vis-network as published, with vis-data inside: the reference.
+const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
+  'vis-network.min.js');
+
+// A small graph as people write them: a chain, a triangle, a star, two nodes apart and
+// one alone.
+const SMALL = [
+  '#CLASS', 'P red box', 'Q', '#RELATION', 'knows', 'owns 소유 arrow 2', '#NODE',
+  ...'abcdefghijklmnop'.split('').map((id, i) => `${id} ${i % 3 ? 'P' : 'Q'} node_${id}`),
+  '#LINK',
+  'a b knows', 'b c knows', 'c d owns', 'd e knows', 'f g owns', 'g h knows', 'h f knows',
+  'i j owns', 'i k owns', 'i l owns', 'i m knows', 'n o knows', '',
+].join('\n');
+
+const suite = servedSuite('physics', {
+  lists: [{ name: 'small.lst', content: SMALL }],
+});
+
+// Opens a page that holds both libraries: the tree's as `vis` (the page's own) and the
+// reference as `reference`.
+async function bothLibraries() {
+  const { page } = await suite.open('tovrel2', 'small.lst');
+  await page.evaluate(() => {
+    window.network.destroy();
+    window.tree = window.vis;
+    // The reference adds itself to a `vis` that is there already.
+    window.vis = undefined;
+  });
+  await page.addScriptTag({ path: REFERENCE });
+  await page.evaluate(() => {
+    window.reference = window.vis;
+    window.vis = window.tree;
+  });
+  assert.ok(await page.evaluate(() => window.reference.Network !== window.vis.Network), 'one library twice');
+  return page;
+}
+
+// A graph with fixed starting places, made of a seeded generator: clusters that leave
+// many cells of the tree empty, chains, nodes far out, and pairs of nodes on the same
+// spot (which the tree moves apart with its own random numbers).
+function graph(seed, count) {
+  let s = seed;
+  const random = () => {
+    s = (s * 16807) % 2147483647;
+    return s / 2147483647;
+  };
+  const nodes = [];
+  for (let i = 0; i < count; i++) {
+    const cluster = i % 5;
+    nodes.push({
+      id: `n${i}`,
+      x: cluster * 400 - 800 + random() * 150,
+      y: (cluster % 2) * 300 + random() * 150,
+    });
+  }
+  nodes.push({ id: 'far', x: 20000, y: -15000 });
+  for (let i = 0; i < 6; i++) nodes.push({ id: `twin${i}`, x: nodes[i].x, y: nodes[i].y });
+  const edges = [];
+  for (let i = 1; i < count; i++) edges.push({ from: `n${i}`, to: `n${Math.floor(random() * i)}` });
+  for (let i = 0; i < count / 2; i++) {
+    edges.push({ from: `n${Math.floor(random() * count)}`, to: `n${Math.floor(random() * count)}` });
+  }
+  edges.push({ from: 'far', to: 'n0' }, { from: 'twin0', to: 'n3' });
+  // Ids of their own, which name the bodies that dynamic smooth edges add.
+  return { nodes, edges: edges.map((e, i) => ({ id: `e${i}`, ...e })) };
+}
+
+// Each case: the physics options given to both networks and the edges' smoothing (the
+// page's dynamic smooth edges add a body to the forces for every edge).
+const CASES = [
+  { name: "the page's Barnes-Hut with dynamic edges", physics: {}, smooth: { type: 'dynamic', roundness: 0.5 } },
+  { name: 'Barnes-Hut with straight edges and a wider theta',
+    physics: { barnesHut: { theta: 0.9, gravitationalConstant: -8000 } }, smooth: false },
+  { name: 'Barnes-Hut avoiding overlap', physics: { barnesHut: { avoidOverlap: 0.6 } },
+    smooth: { type: 'dynamic' } },
+  { name: 'ForceAtlas2, which shares the tree', physics: { solver: 'forceAtlas2Based' },
+    smooth: { type: 'dynamic' } },
+];
+
+test('each physics step gives every body the force and the place that vis-network gives it, within rounding', async () => {
+  const page = await bothLibraries();
+  try {
+    for (const c of CASES) {
+      const result = await page.evaluate(({ data, c }) => {
+        // Both networks are made and stepped in one task, so that no frame of theirs runs
+        // a step of its own in between.
+        const make = (lib) => {
+          const container = document.createElement('div');
+          container.style.cssText = 'width:600px;height:400px';
+          document.body.append(container);
+          const network = new lib.Network(container, {
+            nodes: new lib.DataSet(data.nodes.map((n) => ({ ...n }))),
+            edges: new lib.DataSet(data.edges.map((e) => ({ ...e }))),
+          }, {
+            edges: { smooth: c.smooth },
+            physics: { stabilization: false, ...c.physics },
+          });
+          return { network, container };
+        };
+        const a = make(window.reference);
+        const b = make(window.vis);
+        const bodies = a.network.physics.physicsBody.physicsNodeIndices;
+        const state = (n, id) => ({
+          node: n.network.body.nodes[id],
+          force: n.network.physics.physicsBody.forces[id],
+          velocity: n.network.physics.physicsBody.velocities[id],
+        });
+        let worst = 0;
+        let extent = 0;
+        let steps = 0;
+        for (; steps < 60; steps++) {
+          // Each step starts from the reference's state, so that what is compared is one
+          // step: the trajectories themselves part after a few dozen steps, as a sum's
+          // last bit grows where two bodies nearly meet.
+          for (const id of bodies) {
+            const p = state(a, id);
+            const q = state(b, id);
+            Object.assign(q.node, { x: p.node.x, y: p.node.y });
+            Object.assign(q.velocity, p.velocity);
+          }
+          a.network.physics.physicsTick();
+          b.network.physics.physicsTick();
+          for (const id of bodies) {
+            const p = state(a, id);
+            const q = state(b, id);
+            const scale = 1 + Math.abs(p.force.x) + Math.abs(p.force.y);
+            worst = Math.max(worst, Math.abs(p.force.x - q.force.x) / scale, Math.abs(p.force.y - q.force.y) / scale,
+              Math.abs(p.node.x - q.node.x), Math.abs(p.node.y - q.node.y));
+            extent = Math.max(extent, Math.abs(p.node.x), Math.abs(p.node.y));
+          }
+        }
+        const sameBodies = bodies.join() === b.network.physics.physicsBody.physicsNodeIndices.join();
+        for (const n of [a, b]) {
+          n.network.destroy();
+          n.container.remove();
+        }
+        return { bodies: bodies.length, sameBodies, worst, extent, steps };
+      }, { data: graph(7, 300), c });
+      assert.ok(result.sameBodies, `${c.name}: the two networks have other bodies`);
+      assert.ok(result.bodies > 300, `${c.name}: ${result.bodies} bodies`);
+      // The bodies move hundreds of pixels over the steps, under forces in the thousands; a
+      // fault in the tree or the forces is off by far more than the last bits of those.
+      assert.ok(result.extent > 1000, `${c.name}: the graph spans ${result.extent}`);
+      assert.ok(result.worst < 1e-9,
+        `${c.name}: a step puts a body ${result.worst} away from where vis-network puts it, or its force that far off`);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+// Opens the small graph's page with the tree's library or the reference in its place,
+// waits until the network stops moving, and returns where its nodes came to rest.
+async function restingPlaces(library) {
+  const page = await suite.browser.context.newPage();
+  try {
+    if (library === 'reference') {
+      await page.route((u) => u.pathname.endsWith('/Graph/vis/dist/vis.js'),
+        (route) => route.fulfill({ contentType: 'text/javascript', path: REFERENCE }));
+    }
+    await page.goto(suite.server.origin + suite.tree.url('tovrel2', 'small.lst'), { waitUntil: 'load' });
+    return await page.evaluate((limit) => new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no stabilized event in ${limit} ms`)), limit);
+      network.once('stabilized', () => {
+        clearTimeout(timer);
+        resolve({ positions: network.getPositions(), moving: network.physics.stabilized !== true });
+      });
+    }), WAIT_MS);
+  } finally {
+    await page.close();
+  }
+}
+
+test("the page's network stops moving where vis-network's own stops", async () => {
+  const tree = await restingPlaces('tree');
+  const reference = await restingPlaces('reference');
+  assert.equal(tree.moving, false);
+  assert.deepEqual(Object.keys(tree.positions).sort(), Object.keys(reference.positions).sort());
+  let worst = 0;
+  let extent = 0;
+  for (const [id, p] of Object.entries(reference.positions)) {
+    const q = tree.positions[id];
+    worst = Math.max(worst, Math.hypot(p.x - q.x, p.y - q.y));
+    extent = Math.max(extent, Math.abs(p.x), Math.abs(p.y));
+  }
+  // The nodes spread hundreds of pixels apart; a network that stops early, late or
+  // elsewhere puts some node far more than a pixel away.
+  assert.ok(extent > 200, `the graph spans ${extent}`);
+  assert.ok(worst < 1, `a node rests ${worst} away from where vis-network rests it`);
+});
+
+test('a network at rest is drawn as vis-network draws it, arrow heads on curved edges included', async () => {
+  const page = await bothLibraries();
+  try {
+    const differing = await page.evaluate(() => {
+      const shapes = ['box', 'ellipse', 'circle', 'database', 'dot', 'star', 'diamond', 'text'];
+      const nodes = [];
+      for (let i = 0; i < 24; i++) {
+        nodes.push({ id: `n${i}`, label: i % 4 ? `node ${i}` : `마디 ${i}`, shape: shapes[i % shapes.length],
+          x: (i % 6) * 170 - 420 + (i % 3) * 13, y: Math.floor(i / 6) * 150 - 220 + (i % 5) * 11 });
+      }
+      const arrows = ['to', 'from', 'to, from', 'middle, to', ''];
+      const edges = [];
+      for (let i = 0; i < 30; i++) {
+        edges.push({ id: `e${i}`, from: `n${i % 24}`, to: `n${(i * 7 + 3) % 24}`, arrows: arrows[i % arrows.length],
+          label: i % 3 ? '' : `edge ${i}` });
+      }
+      const draw = (lib) => {
+        const container = document.createElement('div');
+        container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0;background:white';
+        document.body.append(container);
+        const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) }, {
+          physics: false,
+          edges: { smooth: { type: 'dynamic', roundness: 0.5 }, font: { align: 'bottom', strokeWidth: 5 } },
+        });
+        network.moveTo({ position: { x: 0, y: 0 }, scale: 1 });
+        network.redraw();
+        const canvas = container.querySelector('canvas');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        network.destroy();
+        container.remove();
+        return pixels;
+      };
+      const a = draw(window.reference);
+      const b = draw(window.vis);
+      let count = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) count++;
+      }
+      return { count, size: a.length / 4 };
+    });
+    assert.ok(differing.size > 500000, `a canvas of ${differing.size} pixels`);
+    assert.equal(differing.count, 0, `${differing.count} pixels differ from vis-network's picture`);
+  } finally {
+    await page.close();
+  }
+});

@@ -1,0 +1,285 @@
+// How the network comes up: the improved layout's clustering, the support nodes of
+// the dynamic smooth edges, and the first drawing, which shows the nodes where the
+// layout put them before the physics moves them. The library does these faster
+// than it came; the tests hold what it did.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { servedSuite } from '../lib/harness.mjs';
+
+// A list file of `n` plain nodes and the links `links` gives as pairs of indices.
+function listFile(n, links) {
+  return [
+    '#CLASS', 'P red box', '#RELATION', 'rel', '#NODE',
+    ...Array.from({ length: n }, (_, i) => `n${i} P node${i}`),
+    '#LINK', ...links.map(([a, b]) => `n${a} n${b} rel`), '',
+  ].join('\n');
+}
+
+// A tree of 120 nodes, each hung on one of the nodes before it: few enough nodes for
+// the improved layout to place them all at once.
+const TREE = Array.from({ length: 119 }, (_, i) => [Math.floor(i / 2), i + 1]);
+
+// A random graph of 400 nodes and 600 links: more nodes than the improved layout's
+// clusterThreshold, where it gives up after clustering the outliers once.
+function randomLinks(n, count) {
+  let seed = 12345;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const links = [];
+  while (links.length < count) {
+    const a = Math.floor(next() * n);
+    const b = Math.floor(next() * n);
+    if (a !== b) links.push([a, b]);
+  }
+  return links;
+}
+
+const GAVE_UP = 'This network could not be positioned by this version of the improved layout algorithm';
+
+const suite = servedSuite('startup', {
+  lists: [
+    { name: 'tree.lst', content: listFile(120, TREE) },
+    { name: 'random.lst', content: listFile(400, randomLinks(400, 600)) },
+  ],
+  // What the network holds when it is drawn for the first time: the positions, the
+  // physics steps taken, and how the page's options came through.
+  init: (context) => context.addInitScript(() => {
+    let value = null;
+    Object.defineProperty(window, 'network', {
+      configurable: true,
+      get: () => value,
+      set(network) {
+        value = network;
+        if (network === null || window.firstDrawing) return;
+        network.once('afterDrawing', () => {
+          window.firstDrawing = {
+            positions: network.getPositions(),
+            steps: network.physics.stabilizationIterations,
+            stabilization: network.physics.options.stabilization.enabled,
+            smooth: network.body.edges[network.body.edgeIndices[0]].options.smooth.type,
+            supportNodes: Object.keys(network.body.nodes).filter((id) => id.startsWith('edgeId:')).length,
+          };
+        });
+      },
+    });
+  }),
+});
+
+async function firstDrawing(page) {
+  await page.waitForFunction(() => window.firstDrawing !== undefined);
+  return page.evaluate(() => window.firstDrawing);
+}
+
+// How long the links are at the first drawing, against how far the nodes lie from
+// their centre: small where the layout put linked nodes near each other, above 1
+// where the nodes lie at random on a ring.
+function linkShare(positions, links) {
+  const points = Object.values(positions);
+  const cx = points.reduce((s, p) => s + p.x, 0) / points.length;
+  const cy = points.reduce((s, p) => s + p.y, 0) / points.length;
+  const spread = Math.sqrt(points.reduce((s, p) => s + (p.x - cx) ** 2 + (p.y - cy) ** 2, 0) / points.length);
+  const length = links.reduce((s, [a, b]) => {
+    const p = positions[`n${a}`];
+    const q = positions[`n${b}`];
+    return s + Math.hypot(p.x - q.x, p.y - q.y);
+  }, 0) / links.length;
+  return length / spread;
+}
+
+// The nodes with one link, each with the node at its other end.
+function outliers(links) {
+  const ends = new Map();
+  for (const [a, b] of links) for (const [p, q] of [[a, b], [b, a]]) ends.set(p, [...(ends.get(p) || []), q]);
+  return [...ends].filter(([, others]) => others.length === 1).map(([p, [q]]) => [`n${p}`, `n${q}`]);
+}
+
+test('the improved layout places a small graph and gives up on a large one, before any physics step', async () => {
+  const cases = [
+    { list: 'tree.lst', links: TREE, nodes: 120, gaveUp: false, placed: true },
+    { list: 'random.lst', links: randomLinks(400, 600), nodes: 400, gaveUp: true, placed: false },
+  ];
+  for (const { list, links, nodes, gaveUp, placed } of cases) {
+    const { page, log } = await suite.open('tovrel2', list);
+    try {
+      const first = await firstDrawing(page);
+      assert.equal(Object.keys(first.positions).length, nodes, list);
+      assert.equal(first.steps, 0, `${list}: the physics stepped before the first drawing`);
+      assert.deepEqual([first.stabilization, first.smooth, first.supportNodes], [false, 'dynamic', links.length],
+        `${list}: the page's options`);
+      assert.equal(log.console.some((m) => m.includes(GAVE_UP)), gaveUp, `${list}: ${log.console.join('\n')}`);
+      const share = linkShare(first.positions, links);
+      assert.equal(share < 0.5, placed, `${list}: links ${share.toFixed(2)} of the spread at the first drawing`);
+      if (gaveUp) {
+        // What the attempt leaves: each outlier where its cluster stood, on the node it
+        // hangs on.
+        const pairs = outliers(links);
+        assert.ok(pairs.length > 20, `${list}: ${pairs.length} outliers`);
+        for (const [leaf, other] of pairs) {
+          assert.deepEqual(first.positions[leaf], first.positions[other], `${list}: ${leaf} and ${other}`);
+        }
+      }
+      // The physics goes on from there.
+      await page.waitForFunction(() => network.physics.stabilizationIterations > 0);
+    } finally {
+      await page.close();
+    }
+  }
+});
+
+// Clusters by edge count on small networks made in the page: the nodes each
+// cluster gathers, as sorted lists of the ids that end up together.
+const CLUSTERS = [
+  { name: 'outliers of a path', nodes: 'abcde', edges: ['ab', 'bc', 'cd', 'de'], count: 1,
+    groups: [['a', 'b'], ['c'], ['d', 'e']] },
+  { name: 'the leaves of a star join one cluster', nodes: 'hwxyz', edges: ['hw', 'hx', 'hy', 'hz'], count: 1,
+    groups: [['h', 'w', 'x', 'y', 'z']] },
+  { name: 'bridges of a path chain into one cluster', nodes: 'abcde', edges: ['ab', 'bc', 'cd', 'de'], count: 2,
+    groups: [['a', 'b', 'c', 'd', 'e']] },
+  { name: 'two stars stay apart', nodes: 'fghmxy', edges: ['fx', 'fy', 'fm', 'mh', 'hg'], count: 1,
+    groups: [['f', 'x', 'y'], ['g', 'h'], ['m']] },
+  { name: 'a self-loop is no edge to count', nodes: 'abc', edges: ['aa', 'ab', 'bc', 'cb'], count: 1,
+    groups: [['a', 'b'], ['c']] },
+];
+
+test('clustering by edge count gathers the same nodes', async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    for (const { name, nodes, edges, count, groups } of CLUSTERS) {
+      const got = await page.evaluate(({ nodes, edges, count }) => {
+        const div = document.createElement('div');
+        div.style.cssText = 'width:400px;height:300px';
+        document.body.appendChild(div);
+        const net = new vis.Network(div, {
+          nodes: new vis.DataSet([...nodes].map((id) => ({ id, label: id }))),
+          edges: new vis.DataSet(edges.map(([from, to]) => ({ from, to }))),
+        }, { physics: false, layout: { improvedLayout: false } });
+        net.clustering.clusterByEdgeCount(count);
+        const byCluster = {};
+        for (const id of nodes) (byCluster[net.clustering.findNode(id)[0]] ??= []).push(id);
+        net.destroy();
+        div.remove();
+        return Object.values(byCluster).map((g) => g.sort()).sort((p, q) => p[0].localeCompare(q[0]));
+      }, { nodes, edges, count });
+      assert.deepEqual(got, groups, name);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+// The physics of the support node of a dynamic smooth edge, as the edge and its ends
+// change: on for an edge between two nodes, off for a self-loop or an edge without
+// physics.
+test('the support node of a smooth edge takes part in the physics while the edge does', async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const steps = await page.evaluate(() => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:400px;height:300px';
+      document.body.appendChild(div);
+      const nodes = new vis.DataSet([{ id: 'a' }, { id: 'b' }, { id: 'c' }]);
+      const edges = new vis.DataSet([
+        { id: 'ab', from: 'a', to: 'b' },
+        { id: 'aa', from: 'a', to: 'a' },
+        { id: 'bc', from: 'b', to: 'c', physics: false },
+        { id: 'ax', from: 'a', to: 'x' },
+      ]);
+      const net = new vis.Network(div, { nodes, edges }, {
+        edges: { smooth: { enabled: true, type: 'dynamic', roundness: 0.5 } },
+        layout: { improvedLayout: false },
+      });
+      const state = () => Object.fromEntries(['ab', 'aa', 'bc', 'ax'].map((id) => {
+        const via = net.body.edges[id]?.edgeType.via;
+        const inPhysics = net.physics.physicsBody.physicsNodeIndices.includes('edgeId:' + id);
+        return [id, via === undefined ? null : [via.options.physics, inPhysics]];
+      }));
+      const out = [['created', state()]];
+      edges.update([{ id: 'bc', physics: true }, { id: 'ab', physics: false }]);
+      out.push(['physics switched', state()]);
+      nodes.add({ id: 'x' });
+      out.push(['missing end added', state()]);
+      nodes.remove('b');
+      edges.update({ id: 'ax', to: 'a' });
+      out.push(['end removed, edge made a loop', state()]);
+      net.destroy();
+      div.remove();
+      return out;
+    });
+    const on = [true, true];
+    const off = [false, false];
+    // null: the network holds no such edge (one to a node it lacks, or one whose
+    // node was removed).
+    assert.deepEqual(steps, [
+      ['created', { ab: on, aa: off, bc: off, ax: null }],
+      ['physics switched', { ab: off, aa: off, bc: on, ax: null }],
+      ['missing end added', { ab: off, aa: off, bc: on, ax: on }],
+      ['end removed, edge made a loop', { ab: null, aa: off, bc: null, ax: off }],
+    ]);
+  } finally {
+    await page.close();
+  }
+});
+
+// Labels too small on screen to be drawn are measured once they are drawn: the labels
+// of an image node, of a node whose label goes below its shape, and of an edge, in a
+// font of 2 px, drawn at scale 1 (too small), then at scale 3.
+test('a label is measured and drawn once it is large enough to be drawn', async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const steps = await page.evaluate(async () => {
+      const DOT = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==';
+      const div = document.createElement('div');
+      div.style.cssText = 'width:600px;height:400px';
+      document.body.appendChild(div);
+      const net = new vis.Network(div, {
+        nodes: new vis.DataSet([
+          { id: 'a', shape: 'image', image: DOT, label: '홍길동', x: 0, y: 0 },
+          { id: 'b', shape: 'diamond', label: '마름모', x: 120, y: 0 },
+        ]),
+        edges: new vis.DataSet([{ id: 'ab', from: 'a', to: 'b', label: '줄' }]),
+      }, { physics: false, nodes: { font: { size: 2 } }, edges: { smooth: false, font: { size: 2 } } });
+      const texts = [];
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        texts.push(text);
+        return fillText.call(this, text, ...rest);
+      };
+      const drawn = () => new Promise((resolve) => {
+        texts.length = 0;
+        net.once('afterDrawing', () => resolve());
+        net.redraw();
+      });
+      const node = net.body.nodes.a;
+      const picture = node.imageObj.image;
+      if (!picture.complete) await new Promise((resolve) => picture.addEventListener('load', resolve));
+      const edge = net.body.edges.ab;
+      const state = () => {
+        const label = node.labelModule.size;
+        return {
+          drawn: ['홍길동', '줄', '마름모'].filter((t) => texts.includes(t)),
+          measured: [label.width > 0, edge.labelModule.size.width > 0, net.body.nodes.b.labelModule.size.width > 0],
+          // the label hangs below the picture
+          below: label.width > 0 ? label.top >= node.y + node.shape.height / 2 - 0.01 : null,
+          offset: node.shape.labelOffset > node.shape.height / 2,
+        };
+      };
+      const out = [];
+      for (const scale of [1, 3, 1]) {
+        net.moveTo({ position: { x: 60, y: 0 }, scale, animation: false });
+        await drawn();
+        out.push([scale, state()]);
+      }
+      CanvasRenderingContext2D.prototype.fillText = fillText;
+      net.destroy();
+      div.remove();
+      return out;
+    });
+    assert.deepEqual(steps, [
+      [1, { drawn: [], measured: [false, false, false], below: null, offset: false }],
+      [3, { drawn: ['홍길동', '줄', '마름모'], measured: [true, true, true], below: true, offset: true }],
+      // Measured once, a label keeps its size.
+      [1, { drawn: [], measured: [true, true, true], below: true, offset: false }],
+    ]);
+  } finally {
+    await page.close();
+  }
+});

@@ -169,10 +169,16 @@ async function restingPlaces(library) {
     }
     await page.goto(suite.server.origin + suite.tree.url('tovrel2', 'small.lst'), { waitUntil: 'load' });
     return await page.evaluate((limit) => new Promise((resolve, reject) => {
+      const done = () => resolve({ positions: network.getPositions(), moving: network.physics.stabilized !== true });
+      // A network this small may have come to rest before the page's load event.
+      if (network.physics.ready === true && network.physics.stabilized === true) {
+        done();
+        return;
+      }
       const timer = setTimeout(() => reject(new Error(`no stabilized event in ${limit} ms`)), limit);
       network.once('stabilized', () => {
         clearTimeout(timer);
-        resolve({ positions: network.getPositions(), moving: network.physics.stabilized !== true });
+        done();
       });
     }), WAIT_MS);
   } finally {

@@ -2,12 +2,17 @@
 // time from the save of the list file to the drawing of the network that shows it, over a
 // number of saves, as a median and a 95th percentile. bench/live.sh runs it.
 //
-//   node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY]]
+//   node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY [rest|no-rest]]]
 //
-// ONLY: run only the scenarios whose name holds this text ("20 tabs", "added node").
+// ONLY: run only the scenarios whose name holds this text ("20 tabs", "added node"). Each save
+// waits until the network of every tab has come to rest after the one before (at most
+// REST_MS), so that it is timed from a page at rest; with no-rest the saves follow each other
+// as soon as the last is drawn, while the tabs still lay out the one before.
 // A save counts as drawn at the first 'afterDrawing' of the page's network in which the node
 // that the save changed stands as the save left it, timed in the page; the save is timed in
-// this process, once the list file is written. Both are read from the same clock.
+// this process, once the list file is written. Both are read from the same clock. With several
+// tabs, a save is drawn once the last tab has drawn it. "Told" is the same to the page's last
+// WebSocket message before that drawing: the part of the time that is the server's.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -64,7 +69,8 @@ const SCENARIOS = CHANGES.flatMap((change) => [1, 20].map((tabs) => ({
   ...change, name: `${change.name}, ${tabs} ${tabs === 1 ? 'tab' : 'tabs'}`, list: 'family.lst', tabs,
 })));
 
-const [program, summaryFile, savesArgument = '50', only = ''] = process.argv.slice(2);
+const [program, summaryFile, savesArgument = '50', only = '', restArgument = 'rest'] = process.argv.slice(2);
+const rest = restArgument !== 'no-rest';
 const saves = Number(savesArgument);
 if (!program || !summaryFile || !(saves > 0)) {
   console.error('usage: node bench/live.mjs TOVREL_SERVE SUMMARY_FILE [SAVES [ONLY]]');
@@ -72,19 +78,32 @@ if (!program || !summaryFile || !(saves > 0)) {
 }
 
 const now = () => performance.timeOrigin + performance.now();
+const REST_MS = 5000;
 
 // Run in each page before its own scripts: every network the page makes reports the first
 // drawing that shows the save that sessionStorage names, which survives the reloads that the
 // live page makes for another graph.
 function reportDrawings() {
   let current = null;
+  // When the page last heard from the server over its WebSocket: the drawing is reported with
+  // it, which tells the server's part from the page's.
+  let told;
+  const Socket = window.WebSocket;
+  if (typeof Socket === 'function') {
+    window.WebSocket = function (...args) {
+      const socket = new Socket(...args);
+      socket.addEventListener('message', () => { told = performance.timeOrigin + performance.now(); });
+      return socket;
+    };
+    window.WebSocket.prototype = Socket.prototype;
+  }
   const drawn = () => {
     const want = JSON.parse(sessionStorage.getItem('tovrelBenchWant') || 'null');
     if (!want || sessionStorage.getItem('tovrelBenchDrawn') === String(want.round)) return;
     const node = current.body.data.nodes.get(want.id);
     if (!node || (want.label !== undefined && node.label !== want.label)) return;
     sessionStorage.setItem('tovrelBenchDrawn', String(want.round));
-    window.tovrelBenchDrawn(want.round, performance.timeOrigin + performance.now());
+    window.tovrelBenchDrawn(want.round, performance.timeOrigin + performance.now(), told);
   };
   Object.defineProperty(window, 'network', {
     configurable: true,
@@ -96,21 +115,30 @@ function reportDrawings() {
   });
 }
 
-// Saves `text` as the list file and returns the milliseconds until every tab drew `want`.
+// Saves `text` as the list file and returns the milliseconds until every tab drew `want`
+// (drawn), and until the last of them had last heard from the server before that (told).
 async function timeSave(list, pages, waiting, round, text, want) {
   const drawn = pages.map((page) => new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`save ${round} was not drawn within ${WAIT_MS} ms`)), WAIT_MS);
-    waiting.set(`${pages.indexOf(page)} ${round}`, (at) => {
+    waiting.set(`${pages.indexOf(page)} ${round}`, (at, told) => {
       clearTimeout(timer);
-      resolve(at);
+      resolve({ at, told });
     });
   }));
+  if (rest) {
+    await Promise.all(pages.map((page) => page.waitForFunction(() => !network || !network.physics.viewFunction,
+      null, { timeout: REST_MS, polling: 50 }).catch(() => {})));
+  }
   for (const page of pages) {
     await page.evaluate((w) => sessionStorage.setItem('tovrelBenchWant', JSON.stringify(w)), { ...want, round });
   }
   fs.writeFileSync(list, text);
   const saved = now();
-  return Math.max(...await Promise.all(drawn)) - saved;
+  const tabs = await Promise.all(drawn);
+  return {
+    drawn: Math.max(...tabs.map((t) => t.at)) - saved,
+    told: tabs.every((t) => t.told >= saved) ? Math.max(...tabs.map((t) => t.told)) - saved : NaN,
+  };
 }
 
 // The value below which `share` of the sorted `values` lie, by the nearest rank.
@@ -137,25 +165,30 @@ async function run(scenario) {
     const { context } = browser;
     const base = assetBaseOf(await (await fetch(server.url)).text(), server.url);
     await confine(context, { origin: server.origin, base });
-    await context.exposeBinding('tovrelBenchDrawn', ({ page }, round, at) => {
-      waiting.get(`${pages.indexOf(page)} ${round}`)?.(at);
+    await context.exposeBinding('tovrelBenchDrawn', ({ page }, round, at, told) => {
+      waiting.get(`${pages.indexOf(page)} ${round}`)?.(at, told);
     });
     await context.addInitScript(reportDrawings);
     for (let tab = 0; tab < scenario.tabs; tab++) pages.push((await openPage(context, server.url)).page);
     // The first round warms up the server and the pages, and is not counted.
     const times = [];
+    const told = [];
     let save = 0;
     for (let round = 0; round <= saves; round++) {
       let ms;
       for (const { text, want } of scenario.steps(start, round)) {
         ms = await timeSave(list, pages, waiting, save++, text, want);
       }
-      if (round > 0) times.push(ms);
+      if (round > 0) {
+        times.push(ms.drawn);
+        told.push(ms.told);
+      }
     }
     times.sort((a, b) => a - b);
+    told.sort((a, b) => a - b);
     return {
       scenario, median: median(times), p95: percentile(times, 0.95), fastest: times[0],
-      slowest: times[times.length - 1],
+      slowest: times[times.length - 1], told: told.some(Number.isNaN) ? NaN : median(told),
     };
   } finally {
     await browser.close();
@@ -182,17 +215,18 @@ const commit = spawnSync('git', ['rev-parse', '--short', 'HEAD'], { cwd: ROOT, e
 const chromium = /^\S+ [\d.]+/.exec(spawnSync(CHROMIUM, ['--version'], { encoding: 'utf8' }).stdout)?.[0] ??
   'Chromium';
 const cpus = os.cpus();
-const ms = (value) => value.toFixed(0);
+const ms = (value) => (Number.isFinite(value) ? value.toFixed(0) : '—');
 const lines = [
   `${path.basename(program)} (sha256 ${sha}) at ${commit || 'an unknown commit'}, ${chromium} headless,` +
-    ` ${saves} saves per scenario after one not counted, ${cpus.length} processors of` +
+    ` ${saves} saves per scenario after one not counted,` +
+    ` ${rest ? `each once the tabs were at rest (at most ${REST_MS / 1000} s)` : 'back to back'}, ${cpus.length} processors of` +
     ` ${cpus[0]?.model ?? 'an unknown kind'}, ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC.`,
   '',
-  '| scenario | tabs | saves | median ms | 95th percentile ms | fastest ms | slowest ms |',
-  '|---|---|---|---|---|---|---|',
+  '| scenario | tabs | saves | median ms | 95th percentile ms | fastest ms | slowest ms | told, median ms |',
+  '|---|---|---|---|---|---|---|---|',
   ...results.map((r) => `| examples/${r.scenario.list}, ${r.scenario.about} | ${r.scenario.tabs} | ${saves} | ` + (r.failed
-    ? `${r.failed} | | | |`
-    : `${ms(r.median)} | ${ms(r.p95)} | ${ms(r.fastest)} | ${ms(r.slowest)} |`)),
+    ? `${r.failed} | | | | |`
+    : `${ms(r.median)} | ${ms(r.p95)} | ${ms(r.fastest)} | ${ms(r.slowest)} | ${ms(r.told)} |`)),
 ];
 fs.mkdirSync(path.dirname(summaryFile), { recursive: true });
 fs.writeFileSync(summaryFile, lines.join('\n') + '\n');

@@ -29,10 +29,28 @@ const FINDINGS_QUIET_MS = 500;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const dir = path.join(BUILD, 'browser-test', 'live');
-const list = path.join(dir, 'family.lst');
-let server;
-let browser;
+const list = path.join(BUILD, 'browser-test', 'live', 'family.lst');
+
+// The live page of a describe()'s own list file, build/browser-test/<suite>/family.lst, first
+// saved as `first`: filled in before its tests with { server, browser, page } (tovrel-serve
+// and a browser showing the page), closed after them.
+function livePage(suite, first) {
+  const live = { file: path.join(BUILD, 'browser-test', suite, 'family.lst') };
+  before(async () => {
+    fs.rmSync(path.dirname(live.file), { recursive: true, force: true });
+    fs.mkdirSync(path.dirname(live.file), { recursive: true });
+    fs.writeFileSync(live.file, first);
+    live.server = await startLive(live.file);
+    live.browser = await launchBrowser();
+    await confine(live.browser.context, { origin: live.server.origin, base: 'http://localhost:8213' });
+    ({ page: live.page } = await openPage(live.browser.context, live.server.url));
+  });
+  after(async () => {
+    await live.browser?.close();
+    await live.server?.stop();
+  });
+  return live;
+}
 
 // Saves the list file the way an editor that writes in place does.
 function save(text) {
@@ -113,20 +131,9 @@ async function saveInTwoSteps(page, half, whole, pauseMs, id) {
 }
 
 describe('live page', () => {
+  const live = livePage('live', listText());
   let page;
-  before(async () => {
-    fs.rmSync(dir, { recursive: true, force: true });
-    fs.mkdirSync(dir, { recursive: true });
-    save(listText());
-    server = await startLive(list);
-    browser = await launchBrowser();
-    await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
-    ({ page } = await openPage(browser.context, server.url));
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  before(() => { ({ page } = live); });
 
   test('a new node line is drawn after the save', async () => {
     await shows(page, (s) => s.ids.length === 2);
@@ -352,30 +359,19 @@ async function drawn(page, check) {
   assert.fail(`not drawn within ${WAIT_MS} ms: ${JSON.stringify(last)}`);
 }
 
+const NODES3 = [...NODES, P3];
+// p2 and p1 are met by parallel edges: two of one relation, one of another.
+const LINKS3 = ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows', 'p3 p1 knows', 'p2 p3 parentOf'];
+// A list file of two relations, parentOf and knows, each labelled with its name.
+const inPlaceText = (nodes, links) => ['#PROJECT', 'in place', '#CLASS', 'Person red box', '#RELATION',
+  'parentOf null arrow 1', 'knows null line 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
+
 describe('changes drawn in place', () => {
-  const folder = path.join(BUILD, 'browser-test', 'live-in-place');
-  const file = path.join(folder, 'family.lst');
-  const NODES3 = [...NODES, P3];
-  // p2 and p1 are met by parallel edges: two of one relation, one of another.
-  const LINKS3 = ['p2 p1 parentOf', 'p2 p1 parentOf', 'p2 p1 knows', 'p3 p1 knows', 'p2 p3 parentOf'];
-  const text = (nodes, links) => ['#PROJECT', 'in place', '#CLASS', 'Person red box', '#RELATION',
-    'parentOf null arrow 1', 'knows null line 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
-  let live;
-  let viewer;
+  const live = livePage('live-in-place', inPlaceText(NODES3, LINKS3));
+  const { file } = live;
+  const text = inPlaceText;
   let page;
-  before(async () => {
-    fs.rmSync(folder, { recursive: true, force: true });
-    fs.mkdirSync(folder, { recursive: true });
-    fs.writeFileSync(file, text(NODES3, LINKS3));
-    live = await startLive(file);
-    viewer = await launchBrowser();
-    await confine(viewer.context, { origin: live.origin, base: 'http://localhost:8213' });
-    ({ page } = await openPage(viewer.context, live.url));
-  });
-  after(async () => {
-    await viewer?.close();
-    await live?.stop();
-  });
+  before(() => { ({ page } = live); });
 
   // Each change from the starting file: its node and link lines. The network keeps its
   // nodes' positions (physics is stopped, so that only a redraw could move them), its view,
@@ -454,29 +450,31 @@ describe('changes drawn in place', () => {
       await page.evaluate(() => network.setOptions({ physics: { enabled: true } }));
     });
   }
+
+  test('2,000 nodes added come in one call, and go in one', async () => {
+    const many = Array.from({ length: 2000 }, (_, i) => `m${i} Person Many_${i}`);
+    fs.writeFileSync(file, text(NODES3, LINKS3));
+    await drawnAs(NODES3, LINKS3);
+    await page.evaluate(() => {
+      network.setOptions({ physics: false });
+      window.nodeCalls = [];
+      network.body.data.nodes.on('*', (event, { items }) => window.nodeCalls.push(`${event} ${items.length}`));
+    });
+    fs.writeFileSync(file, text([...NODES3, ...many], LINKS3));
+    await drawnAs([...NODES3, ...many], LINKS3);
+    fs.writeFileSync(file, text(NODES3, LINKS3));
+    await drawnAs(NODES3, LINKS3);
+    assert.deepEqual(await page.evaluate(() => window.nodeCalls), ['add 2000', 'remove 2000']);
+    await page.evaluate(() => network.setOptions({ physics: { enabled: true } }));
+  });
 });
 
 describe('changes drawn in place, then the layouts', () => {
-  const folder = path.join(BUILD, 'browser-test', 'live-in-place-layouts');
-  const file = path.join(folder, 'family.lst');
-  const text = (nodes, links) => ['#PROJECT', 'layouts', '#CLASS', 'Person red box', '#RELATION',
-    'parentOf null arrow 1', 'knows null line 1', '#NODE', ...nodes, '#LINK', ...links, '#END', ''].join('\n');
-  let live;
-  let viewer;
+  const live = livePage('live-in-place-layouts', inPlaceText(NODES, ['p2 p1 parentOf']));
+  const { file } = live;
+  const text = inPlaceText;
   let page;
-  before(async () => {
-    fs.rmSync(folder, { recursive: true, force: true });
-    fs.mkdirSync(folder, { recursive: true });
-    fs.writeFileSync(file, text(NODES, ['p2 p1 parentOf']));
-    live = await startLive(file);
-    viewer = await launchBrowser();
-    await confine(viewer.context, { origin: live.origin, base: 'http://localhost:8213' });
-    ({ page } = await openPage(viewer.context, live.url));
-  });
-  after(async () => {
-    await viewer?.close();
-    await live?.stop();
-  });
+  before(() => { ({ page } = live); });
 
   test('a hierarchical layout lays out the added nodes again, below their parents', async () => {
     await drawn(page, (d) => d.nodes.length === 2);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { ROOT, servedSuite } from '../lib/harness.mjs';
+import { FIXTURES, ROOT, servedSuite } from '../lib/harness.mjs';
 
 // vis-network as published, with vis-data inside: the reference.
 const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
@@ -14,7 +14,10 @@ const SMALL = [
   '#CLASS', 'P red box', '#RELATION', 'rel', '#NODE', 'a P a', 'b P b', '#LINK', 'a b rel', '',
 ].join('\n');
 
-const suite = servedSuite('first-frame', { lists: [{ name: 'small.lst', content: SMALL }] });
+const suite = servedSuite('first-frame', {
+  lists: [{ name: 'small.lst', content: SMALL }],
+  extras: [path.join(FIXTURES, 'pictures')],
+});
 
 // Opens a page with the tree's library as `vis` and the published one as `reference`, its
 // own network taken away.
@@ -101,6 +104,76 @@ test('the first frame draws the network once, where the layout put it, before an
       assert.deepEqual(got.tree.laidOut, got.reference.laidOut, `${name}: the layout`);
       assert.deepEqual(got.tree.firstDrawn, got.tree.laidOut, `${name}: the first drawing`);
     }
+  } finally {
+    await page.close();
+  }
+});
+
+// Image nodes of both kinds beside a box, at fixed places; the pictures lie beside the page.
+const PICTURES = {
+  nodes: [
+    { id: 'a', shape: 'image', image: 'pictures/round.jpg', label: 'round', x: 0, y: 0 },
+    { id: 'b', shape: 'circularImage', image: 'pictures/square.jpg', label: 'square', x: 200, y: 0 },
+    { id: 'c', shape: 'box', label: 'box', x: 100, y: 150 },
+  ],
+  edges: [{ from: 'a', to: 'b' }, { from: 'b', to: 'c' }],
+};
+
+test('the pictures are asked for after the first drawing, and sized and drawn as vis-network does', async () => {
+  const page = await bothLibraries();
+  try {
+    const got = await page.evaluate(async (graph) => {
+      const events = [];
+      const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+      Object.defineProperty(HTMLImageElement.prototype, 'src', {
+        configurable: true,
+        get: src.get,
+        set(value) {
+          events.push(`asked ${value.split('/').pop()}`);
+          src.set.call(this, value);
+        },
+      });
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const run = async (lib) => {
+        events.length = 0;
+        const div = document.createElement('div');
+        div.style.cssText = 'width:600px;height:400px';
+        document.body.appendChild(div);
+        const nodes = new lib.DataSet(graph.nodes);
+        const net = new lib.Network(div, { nodes, edges: new lib.DataSet(graph.edges) }, { physics: false });
+        net.on('afterDrawing', () => events.push('drawn'));
+        // loaded, and taken in by the library (which then asks for a drawing)
+        const loaded = (id) => net.body.nodes[id].imageObj.width > 0;
+        for (let i = 0; i < 600 && !['a', 'b'].every(loaded); i++) await frame();
+        // a node added later gets its picture at once
+        nodes.add({ id: 'd', shape: 'image', image: 'pictures/round.jpg?later', x: 0, y: 150 });
+        events.push('added');
+        for (let i = 0; i < 600 && !['a', 'b', 'd'].every(loaded); i++) await frame();
+        net.redraw();
+        const order = events.filter((e, i) => e !== 'drawn' || events[i - 1] !== 'drawn');
+        const sizes = Object.fromEntries(['a', 'b', 'c', 'd'].map((id) => {
+          const node = net.body.nodes[id];
+          return [id, { loaded: id === 'c' || loaded(id), width: node.shape.width, height: node.shape.height,
+            box: net.getBoundingBox(id) }];
+        }));
+        const picture = net.canvas.frame.canvas.toDataURL();
+        net.destroy();
+        div.remove();
+        return { order, sizes, picture };
+      };
+      const tree = await run(window.vis);
+      const reference = await run(window.reference);
+      Object.defineProperty(HTMLImageElement.prototype, 'src', src);
+      return { tree, reference };
+    }, PICTURES);
+    // Drawn first, the pictures asked for after it; a node added later asks at once.
+    const { order } = got.tree;
+    assert.deepEqual(order.slice(0, 3), ['drawn', 'asked round.jpg', 'asked square.jpg'], order.join(', '));
+    assert.ok(order.indexOf('asked round.jpg?later') > 0 && order.indexOf('asked round.jpg?later') < order.indexOf('added'),
+      order.join(', '));
+    assert.deepEqual(got.tree.sizes, got.reference.sizes, 'the nodes with their pictures');
+    assert.ok(Object.values(got.tree.sizes).every((s) => s.loaded), 'every picture loaded');
+    assert.equal(got.tree.picture, got.reference.picture, 'the picture of the network');
   } finally {
     await page.close();
   }

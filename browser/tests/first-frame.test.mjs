@@ -178,3 +178,36 @@ test('the pictures are asked for after the first drawing, and sized and drawn as
     await page.close();
   }
 });
+
+// A network made in a hidden container draws nothing until it is shown: its pictures come
+// with its first drawing then.
+test('a network made hidden gets its pictures once it is shown', async () => {
+  const { page } = await suite.open('tovrel2', 'small.lst');
+  try {
+    await page.evaluate(() => window.network.destroy());
+    const got = await page.evaluate(async (graph) => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const div = document.createElement('div');
+      div.style.cssText = 'width:600px;height:400px;display:none';
+      document.body.appendChild(div);
+      const net = new vis.Network(div, {
+        nodes: new vis.DataSet(graph.nodes), edges: new vis.DataSet(graph.edges),
+      }, { physics: false });
+      let drawn = 0;
+      net.on('afterDrawing', () => drawn++);
+      const loaded = () => ['a', 'b'].every((id) => net.body.nodes[id].imageObj.width > 0);
+      for (let i = 0; i < 10; i++) await frame();
+      const hidden = { drawn, loaded: loaded() };
+      div.style.display = 'block';
+      net.redraw();
+      for (let i = 0; i < 600 && !loaded(); i++) await frame();
+      const shown = { drawn: drawn > 0, loaded: loaded() };
+      net.destroy();
+      div.remove();
+      return { hidden, shown };
+    }, PICTURES);
+    assert.deepEqual(got, { hidden: { drawn: 0, loaded: false }, shown: { drawn: true, loaded: true } });
+  } finally {
+    await page.close();
+  }
+});

@@ -281,3 +281,81 @@ test('a network at rest is drawn as vis-network draws it, its arrow heads where 
     await page.close();
   }
 });
+
+// Draws one graph at rest with each library in a 900 × 600 canvas at the given scale, and
+// compares the pictures in the page. Returns the canvas's size, how many pixels hold ink
+// in vis-network's picture, the places (x, y) of the pixels that differ, and how many
+// times each library's second drawing called each of the context's methods that
+// `counted` names.
+async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 }, counted = []) {
+  return page.evaluate(({ nodes, edges, options, scale, counted }) => {
+    const proto = CanvasRenderingContext2D.prototype;
+    const draw = (lib) => {
+      const container = document.createElement('div');
+      container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0;background:white';
+      document.body.append(container);
+      const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) },
+        { physics: false, ...options });
+      network.moveTo({ position: { x: 0, y: 0 }, scale });
+      network.redraw();
+      const calls = Object.fromEntries(counted.map((name) => [name, 0]));
+      const real = Object.fromEntries(counted.map((name) => [name, proto[name]]));
+      for (const name of counted) {
+        proto[name] = function (...args) {
+          calls[name]++;
+          return real[name].apply(this, args);
+        };
+      }
+      try {
+        network.redraw();
+      } finally {
+        Object.assign(proto, real);
+      }
+      const canvas = container.querySelector('canvas');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      network.destroy();
+      container.remove();
+      return { pixels, calls, width: canvas.width };
+    };
+    const a = draw(window.reference);
+    const b = draw(window.vis);
+    const differing = [];
+    let ink = 0;
+    for (let i = 0; i < a.pixels.length; i += 4) {
+      if (a.pixels[i + 3] !== 0) ink++;
+      if (a.pixels[i] !== b.pixels[i] || a.pixels[i + 1] !== b.pixels[i + 1] || a.pixels[i + 2] !== b.pixels[i + 2] ||
+        a.pixels[i + 3] !== b.pixels[i + 3]) {
+        differing.push([(i / 4) % a.width, Math.floor(i / 4 / a.width)]);
+      }
+    }
+    return { size: a.pixels.length / 4, ink, differing, reference: a.calls, tree: b.calls };
+  }, { nodes, edges, options, scale, counted });
+}
+
+test('nodes of every shape are drawn as vis-network draws them, a plain one without saving the context', async () => {
+  const page = await bothLibraries();
+  try {
+    // The shapes whose fill and border vis-network draws with its own save and restore,
+    // each plain, with a shadow and with a dashed border, labelled or not.
+    const shapes = ['box', 'ellipse', 'circle', 'database', 'dot', 'star', 'diamond', 'square', 'triangle',
+      'triangleDown', 'hexagon'];
+    const variants = [{}, { shadow: true }, { shapeProperties: { borderDashes: [4, 3] } }, { borderWidth: 0 }];
+    const nodes = [];
+    shapes.forEach((shape, i) => variants.forEach((variant, j) => nodes.push({
+      id: `${shape}-${j}`, shape, label: j % 2 ? `마디 ${i}` : undefined, ...variant,
+      x: i * 75 - 400, y: j * 130 - 200, color: j === 3 ? { background: 'gold' } : undefined,
+    })));
+    const plain = shapes.length;
+    const result = await drawnByBoth(page, { nodes }, ['save', 'fill', 'stroke']);
+    assert.ok(result.ink > 20000, `${result.ink} pixels of ink`);
+    assert.deepEqual(result.differing.slice(0, 10), [], `${result.differing.length} pixels differ from vis-network's picture`);
+    assert.deepEqual([result.tree.fill, result.tree.stroke], [result.reference.fill, result.reference.stroke],
+      'the nodes are filled or stroked other times than vis-network fills and strokes them');
+    // vis-network saves the context twice for each node of these shapes, for its fill and
+    // its border; a plain node (no shadow, no dashes) needs neither.
+    assert.ok(result.tree.save <= result.reference.save - 2 * plain,
+      `the drawing saved the context ${result.tree.save} times, vis-network ${result.reference.save}`);
+  } finally {
+    await page.close();
+  }
+});

@@ -3,13 +3,8 @@
 // would, step for step, within the rounding of a sum taken in another order, and draw the
 // same picture of the same places.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { test } from 'node:test';
-import { ROOT, WAIT_MS, servedSuite } from '../lib/harness.mjs';
-
-// vis-network as published, with vis-data inside: the reference.
-const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
-  'vis-network.min.js');
+import { PUBLISHED_VIS_NETWORK as REFERENCE, WAIT_MS, openWithReference, servedSuite } from '../lib/harness.mjs';
 
 // A small graph as people write them: a chain, a triangle, a star, two nodes apart and
 // one alone.
@@ -27,22 +22,7 @@ const suite = servedSuite('physics', {
 
 // Opens a page that holds both libraries: the tree's as `vis` (the page's own) and the
 // reference as `reference`.
-async function bothLibraries() {
-  const { page } = await suite.open('tovrel2', 'small.lst');
-  await page.evaluate(() => {
-    window.network.destroy();
-    window.tree = window.vis;
-    // The reference adds itself to a `vis` that is there already.
-    window.vis = undefined;
-  });
-  await page.addScriptTag({ path: REFERENCE });
-  await page.evaluate(() => {
-    window.reference = window.vis;
-    window.vis = window.tree;
-  });
-  assert.ok(await page.evaluate(() => window.reference.Network !== window.vis.Network), 'one library twice');
-  return page;
-}
+const bothLibraries = () => openWithReference(suite, 'small.lst');
 
 // A graph with fixed starting places, made of a seeded generator: clusters that leave
 // many cells of the tree empty, chains, nodes far out, and pairs of nodes on the same

@@ -3,8 +3,9 @@
 // layout put them before the physics moves them. The library does these faster
 // than it came; the tests hold what it did.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { test } from 'node:test';
-import { servedSuite } from '../lib/harness.mjs';
+import { ROOT, servedSuite } from '../lib/harness.mjs';
 
 // A list file of `n` plain nodes and the links `links` gives as pairs of indices.
 function listFile(n, links) {
@@ -279,6 +280,220 @@ test('a label is measured and drawn once it is large enough to be drawn', async 
       // Measured once, a label keeps its size.
       [1, { drawn: [], measured: [true, true, true], below: true, offset: false }],
     ]);
+  } finally {
+    await page.close();
+  }
+});
+
+// vis-network as published, with vis-data inside: what the asset tree's library makes of
+// the nodes' and edges' options is compared with what it makes of them.
+const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
+  'vis-network.min.js');
+
+// Opens a page that holds the tree's library as `vis` and the published one as
+// `reference`.
+async function withReference() {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  await page.evaluate(() => {
+    window.network.destroy();
+    window.tree = window.vis;
+    // The reference adds itself to a `vis` that is there already.
+    window.vis = undefined;
+  });
+  await page.addScriptTag({ path: REFERENCE });
+  await page.evaluate(() => {
+    window.reference = window.vis;
+    window.vis = window.tree;
+  });
+  assert.ok(await page.evaluate(() => window.reference.Network !== window.vis.Network), 'one library twice');
+  return page;
+}
+
+// Option sets as pages and people write them: the page's own (boxes and ellipses whose
+// label gives their size, pictures, stars, edges with labels, arrows and their own
+// smoothing), fonts as shorthand strings, groups with fonts and shapes, multi-fonts, and
+// items that change their fonts and colours afterwards.
+const PAGE_OPTIONS = {
+  nodes: {
+    size: 30, margin: 5,
+    color: { background: 'white', highlight: { border: 'gold', background: '#D2E5FF' },
+      hover: { border: 'gold', background: '#D2E5FF' } },
+    font: { face: '함초롬바탕', color: 'black', size: 15 }, labelHighlightBold: true, shadow: false,
+  },
+  edges: {
+    length: 300, width: 1, color: { color: 'lightgray', highlight: 'grey', opacity: 1.0 },
+    font: { face: '맑은 고딕', align: 'bottom', size: 12, color: 'darkcyan', strokeWidth: 5, strokeColor: 'white' },
+    smooth: { enabled: true, type: 'dynamic', roundness: 0.5 },
+  },
+  physics: { stabilization: false },
+};
+const DOT = 'data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///ywAAAAAAQABAAACAUwAOw==';
+const OPTION_CASES = [
+  {
+    name: "the page's options",
+    options: PAGE_OPTIONS,
+    nodes: [
+      { id: 'a', label: 'Node number 0', shape: 'box', color: { background: 'white', border: 'red' } },
+      { id: 'b', label: '뜊촞랎 6', shape: 'ellipse', color: { background: 'white', border: 'navy' } },
+      { id: 'c', label: '헹튣콍 7', shape: 'star', color: { background: 'white', border: 'green' } },
+      { id: 'd', label: 'Node number 2', shape: 'image', image: DOT },
+      { id: 'e', label: '벏눉팧 9', shape: 'circularImage', image: DOT },
+      { id: 'f', label: 'Node number 5', shape: 'diamond', color: { background: 'white', border: 'red' } },
+    ],
+    edges: [
+      { id: 'ab', from: 'a', to: 'b', label: '소속', arrows: 'to' },
+      { id: 'bc', from: 'b', to: 'c', label: 'near', arrows: 'middle,to' },
+      { id: 'cd', from: 'c', to: 'd', label: '', arrows: '' },
+      { id: 'de', from: 'd', to: 'e', label: 'follows', arrows: 'to', width: 8,
+        color: { color: 'orange', highlight: 'gold', opacity: 1.0 },
+        smooth: { type: 'cubicBezier', forceDirection: 'vertical', roundness: 0 } },
+      { id: 'ee', from: 'e', to: 'e', label: 'self', arrows: 'from' },
+    ],
+    updates: {
+      nodes: [{ id: 'a', font: { size: 30, color: 'blue' } }, { id: 'b', color: 'red', label: '다른 이름' }],
+      edges: [{ id: 'ab', font: { align: 'middle' }, arrows: 'from' }],
+    },
+  },
+  {
+    name: 'fonts as shorthand strings, multi-fonts and groups',
+    options: {
+      nodes: { font: '18px verdana red', shape: 'box' },
+      edges: { font: '11px arial green', smooth: false },
+      groups: { g: { shape: 'ellipse', color: 'orange', font: { size: 22, bold: { color: 'purple' } } } },
+    },
+    nodes: [
+      { id: 'a', label: 'plain' },
+      { id: 'b', label: '<b>bold</b> and <i>italic</i>', font: { multi: 'html', ital: { size: 9 } } },
+      { id: 'c', label: 'in a group', group: 'g' },
+      { id: 'd', label: 'group and own font', group: 'g', font: '12px courier blue' },
+      { id: 'e', label: 'wide\nand tall', widthConstraint: { minimum: 120 }, heightConstraint: 60 },
+    ],
+    edges: [
+      { id: 'ab', from: 'a', to: 'b', label: '*bold* _ital_', font: { multi: 'markdown' } },
+      { id: 'cd', from: 'c', to: 'd', label: 'to the group', font: { size: 16 } },
+    ],
+    updates: {
+      nodes: [{ id: 'a', group: 'g' }, { id: 'c', font: { face: 'monospace' } }, { id: 'd', font: null }],
+      edges: [{ id: 'cd', font: '20px serif black' }],
+    },
+  },
+];
+
+// What a library makes of a case: every option of every node and edge, its own and
+// those it inherits, the fonts of its label, and the sizes of labels and shapes once
+// drawn; again after the updates.
+async function optionsMade(page, library, { options, nodes, edges, updates }) {
+  return page.evaluate(async ({ library, options, nodes, edges, updates }) => {
+    const lib = window[library];
+    const div = document.createElement('div');
+    div.style.cssText = 'width:600px;height:400px';
+    document.body.appendChild(div);
+    const nodeSet = new lib.DataSet(nodes);
+    const edgeSet = new lib.DataSet(edges);
+    const net = new lib.Network(div, { nodes: nodeSet, edges: edgeSet }, { ...options, physics: false });
+    const flat = (value, prefix, out) => {
+      if (typeof value === 'function' || value instanceof Element) return out;
+      if (value === null || typeof value !== 'object') {
+        out[prefix] = value;
+        return out;
+      }
+      // every enumerable property, inherited ones included: what the element reads
+      for (const key in value) flat(value[key], prefix ? `${prefix}.${key}` : key, out);
+      return out;
+    };
+    const state = async () => {
+      // The pictures loaded, so that every label is drawn (an image node draws its
+      // label once its picture is there).
+      for (const node of Object.values(net.body.nodes)) {
+        const picture = node.imageObj?.image;
+        if (picture && !picture.complete) await new Promise((resolve) => picture.addEventListener('load', resolve));
+      }
+      await new Promise((resolve) => {
+        net.once('afterDrawing', resolve);
+        net.moveTo({ scale: 1, animation: false });
+        net.redraw();
+      });
+      const item = (x) => ({
+        options: flat(x.options, '', {}),
+        font: flat(x.labelModule.fontOptions, '', {}),
+        label: [x.labelModule.size.width, x.labelModule.size.height],
+      });
+      return {
+        nodes: Object.fromEntries(nodes.map(({ id }) => {
+          const node = net.body.nodes[id];
+          return [id, { ...item(node), shape: [node.shape.width, node.shape.height] }];
+        })),
+        edges: Object.fromEntries(edges.map(({ id }) => [id, item(net.body.edges[id])])),
+      };
+    };
+    const out = [await state()];
+    nodeSet.update(updates.nodes);
+    edgeSet.update(updates.edges);
+    out.push(await state());
+    net.destroy();
+    div.remove();
+    return out;
+  }, { library, options, nodes, edges, updates });
+}
+
+test("the nodes' and edges' options, fonts and sizes are vis-network's", async () => {
+  const page = await withReference();
+  try {
+    for (const c of OPTION_CASES) {
+      const [got, want] = [await optionsMade(page, 'vis', c), await optionsMade(page, 'reference', c)];
+      for (const [when, i] of [['made', 0], ['updated', 1]]) {
+        for (const kind of ['nodes', 'edges']) {
+          for (const id of Object.keys(want[i][kind])) {
+            assert.deepEqual(got[i][kind][id], want[i][kind][id], `${c.name}, ${when}: ${kind} ${id}`);
+          }
+        }
+      }
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+// A node's options inherit from the network's node options, which inherit from the
+// defaults, and so for an edge: making an item bridges the network's options and reads
+// its own fonts and colours, which need only the own properties of each object on the
+// way. Counted here: how often the defaults' properties are listed while nodes and
+// edges are added and changed (a for-in loop over an object that inherits them lists
+// them every time).
+test("the nodes' and edges' options are made without listing the defaults they inherit", async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const listed = await page.evaluate(() => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:400px;height:300px';
+      document.body.appendChild(div);
+      const nodes = new vis.DataSet([{ id: 0, label: 'first', shape: 'box' }]);
+      const edges = new vis.DataSet([]);
+      const net = new vis.Network(div, { nodes, edges }, {
+        nodes: { font: { face: 'serif', size: 15 }, color: { background: 'white' } },
+        edges: { font: { align: 'bottom' }, smooth: { type: 'dynamic' } },
+        layout: { improvedLayout: false },
+      });
+      const counts = { nodes: 0, edges: 0 };
+      for (const [kind, handler] of [['nodes', net.nodesHandler], ['edges', net.edgesHandler]]) {
+        const defaults = Object.getPrototypeOf(handler.options);
+        Object.setPrototypeOf(handler.options, new Proxy(defaults, {
+          ownKeys(target) {
+            counts[kind]++;
+            return Reflect.ownKeys(target);
+          },
+        }));
+      }
+      const ids = Array.from({ length: 20 }, (_, i) => i + 1);
+      nodes.add(ids.map((id) => ({ id, label: `node ${id}`, shape: id % 2 ? 'box' : 'ellipse' })));
+      edges.add(ids.map((id) => ({ id, from: id - 1, to: id, label: `edge ${id}`, arrows: 'to' })));
+      nodes.update(ids.slice(0, 5).map((id) => ({ id, font: { size: 20 }, color: 'red' })));
+      edges.update(ids.slice(0, 5).map((id) => ({ id, font: { size: 20 }, arrows: 'from' })));
+      net.destroy();
+      div.remove();
+      return counts;
+    });
+    assert.deepEqual(listed, { nodes: 0, edges: 0 });
   } finally {
     await page.close();
   }

@@ -262,21 +262,27 @@ test('a network at rest is drawn as vis-network draws it, its arrow heads where 
   }
 });
 
-// Draws one graph at rest with each library in a 900 × 600 canvas at the given scale, and
-// compares the pictures in the page. Returns the canvas's size, how many pixels hold ink
-// in vis-network's picture, the places (x, y) of the pixels that differ, and how many
-// times each library's second drawing called each of the context's methods that
-// `counted` names.
+// Draws one graph at rest with each library in a 900 × 600 canvas at the given scale, once
+// the nodes' pictures have loaded or failed to, and compares the pictures in the page.
+// Returns the canvas's size, how many pixels hold ink in vis-network's picture, the places
+// (x, y) of the pixels that differ, and how many times each library's second drawing
+// called each of the context's methods that `counted` names.
 async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 }, counted = []) {
-  return page.evaluate(({ nodes, edges, options, scale, counted }) => {
+  return page.evaluate(async ({ nodes, edges, options, scale, counted, limit }) => {
     const proto = CanvasRenderingContext2D.prototype;
-    const draw = (lib) => {
+    const draw = async (lib) => {
       const container = document.createElement('div');
       container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0;background:white';
       document.body.append(container);
       const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) },
         { physics: false, ...options });
       network.moveTo({ position: { x: 0, y: 0 }, scale });
+      network.redraw();
+      const images = Object.values(network.images.images).map((cached) => cached.image);
+      for (const started = performance.now(); !images.every((image) => image.src !== '' && image.complete);) {
+        if (performance.now() - started > limit) throw new Error(`the pictures did not load in ${limit} ms`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
       network.redraw();
       const calls = Object.fromEntries(counted.map((name) => [name, 0]));
       const real = Object.fromEntries(counted.map((name) => [name, proto[name]]));
@@ -297,8 +303,8 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
       container.remove();
       return { pixels, calls, width: canvas.width };
     };
-    const a = draw(window.reference);
-    const b = draw(window.vis);
+    const a = await draw(window.reference);
+    const b = await draw(window.vis);
     const differing = [];
     let ink = 0;
     for (let i = 0; i < a.pixels.length; i += 4) {
@@ -309,7 +315,7 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
       }
     }
     return { size: a.pixels.length / 4, ink, differing, reference: a.calls, tree: b.calls };
-  }, { nodes, edges, options, scale, counted });
+  }, { nodes, edges, options, scale, counted, limit: WAIT_MS });
 }
 
 test('nodes of every shape are drawn as vis-network draws them, a plain one without saving the context', async () => {
@@ -418,6 +424,39 @@ test('edges are drawn as vis-network draws them, the plain opaque lines of one s
     assert.ok(crossed.ink > 5000, `${crossed.ink} pixels of ink`);
     assert.deepEqual(crossed.differing.slice(0, 10), [],
       `${crossed.differing.length} pixels of crossing translucent lines differ from vis-network's picture`);
+  } finally {
+    await page.close();
+  }
+});
+
+test('circular images are drawn as vis-network draws them, clipped only where a picture has loaded', async () => {
+  const page = await bothLibraries();
+  try {
+    // A picture made in the page, and one that the server does not have.
+    const picture = await page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 40;
+      canvas.height = 30;
+      const ctx = canvas.getContext('2d');
+      ctx.fillStyle = 'teal';
+      ctx.fillRect(0, 0, 40, 30);
+      ctx.fillStyle = 'orange';
+      ctx.fillRect(10, 5, 12, 20);
+      return canvas.toDataURL('image/png');
+    });
+    const nodes = [];
+    for (let i = 0; i < 12; i++) {
+      nodes.push({ id: `p${i}`, shape: 'circularImage', image: i % 3 ? 'pictures/missing.png' : picture,
+        label: i % 2 ? `그림 ${i}` : undefined, shadow: i % 4 === 1, x: (i % 6) * 140 - 360, y: Math.floor(i / 6) * 200 - 100 });
+    }
+    const loaded = nodes.filter((n) => n.image === picture).length;
+    const result = await drawnByBoth(page, { nodes }, ['clip', 'drawImage']);
+    assert.ok(result.ink > 10000, `${result.ink} pixels of ink`);
+    assert.deepEqual(result.differing.slice(0, 10), [], `${result.differing.length} pixels differ from vis-network's picture`);
+    assert.ok(result.reference.drawImage >= loaded, `vis-network drew ${result.reference.drawImage} pictures`);
+    assert.equal(result.tree.drawImage, result.reference.drawImage, 'other pictures drawn');
+    assert.ok(result.reference.clip >= nodes.length, `vis-network clipped ${result.reference.clip} times`);
+    assert.equal(result.tree.clip, loaded, 'the drawing clipped where no picture is drawn');
   } finally {
     await page.close();
   }

@@ -342,6 +342,31 @@ export async function openPage(context, url) {
   return { page, log };
 }
 
+// vis-network as published, with vis-data inside: the library that the tree's patched one
+// is compared with.
+export const PUBLISHED_VIS_NETWORK = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone',
+  'umd', 'vis-network.min.js');
+
+// Opens the page that tovrel2 writes for `listName` of a servedSuite() with both libraries
+// in it: the tree's as `vis` (the page's own) and the published one as `reference`. The
+// page's network is taken away.
+export async function openWithReference(suite, listName) {
+  const { page } = await suite.open('tovrel2', listName);
+  await page.evaluate(() => {
+    window.network.destroy();
+    window.tree = window.vis;
+    // The reference adds itself to a `vis` that is there already.
+    window.vis = undefined;
+  });
+  await page.addScriptTag({ path: PUBLISHED_VIS_NETWORK });
+  await page.evaluate(() => {
+    window.reference = window.vis;
+    window.vis = window.tree;
+  });
+  assert.ok(await page.evaluate(() => window.reference.Network !== window.vis.Network), 'one library twice');
+  return page;
+}
+
 // Asserts a clean run: no script error, no failed request but the expected
 // `failed` ones (each of which Chromium also reports on the console), and no
 // console message but the two notes of each of `freeDraws` draws in the free

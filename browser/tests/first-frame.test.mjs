@@ -4,11 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { FIXTURES, ROOT, servedSuite } from '../lib/harness.mjs';
-
-// vis-network as published, with vis-data inside: the reference.
-const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
-  'vis-network.min.js');
+import { FIXTURES, openWithReference, servedSuite } from '../lib/harness.mjs';
 
 const SMALL = [
   '#CLASS', 'P red box', '#RELATION', 'rel', '#NODE', 'a P a', 'b P b', '#LINK', 'a b rel', '',
@@ -19,22 +15,8 @@ const suite = servedSuite('first-frame', {
   extras: [path.join(FIXTURES, 'pictures')],
 });
 
-// Opens a page with the tree's library as `vis` and the published one as `reference`, its
-// own network taken away.
-async function bothLibraries() {
-  const { page } = await suite.open('tovrel2', 'small.lst');
-  await page.evaluate(() => {
-    window.network.destroy();
-    window.tree = window.vis;
-    window.vis = undefined;
-  });
-  await page.addScriptTag({ path: REFERENCE });
-  await page.evaluate(() => {
-    window.reference = window.vis;
-    window.vis = window.tree;
-  });
-  return page;
-}
+// The tree's library as `vis` and the published one as `reference`, in one page.
+const bothLibraries = () => openWithReference(suite, 'small.lst');
 
 // A ring of 40 nodes with chords, so that the improved layout places them.
 const RING = {

@@ -588,3 +588,44 @@ test('a label gets its fonts built once it has text', async () => {
     await page.close();
   }
 });
+
+// A label's multi-fonts (bold, ital, boldital, mono) take each of their five options from
+// the first font of the pile that sets it, else from the label's plain font. Counted
+// here: how often a font is read (as a shorthand string or not) for a node added to a
+// network of the default options with a font of its own, whose pile holds four fonts (the
+// one given, the node's, the network's and the defaults'; the first with two
+// multi-fonts, the others with four): once each for the plain font, once for every
+// multi-font, and once each time the node's own font is set (made, then updated), not
+// once for every option of every multi-font.
+test("a label's multi-fonts are read from the pile of fonts once each", async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const read = await page.evaluate(() => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:400px;height:300px';
+      document.body.appendChild(div);
+      const nodes = new vis.DataSet([{ id: 0, label: 'first' }]);
+      const net = new vis.Network(div, { nodes, edges: new vis.DataSet([]) }, { layout: { improvedLayout: false } });
+      const Label = net.body.nodes[0].labelModule.constructor;
+      const parseFontString = Label.parseFontString;
+      let count = 0;
+      Label.parseFontString = function (...args) {
+        count++;
+        return parseFontString.apply(this, args);
+      };
+      nodes.add({ id: 1, label: 'second', font: { bold: { color: 'red' }, ital: '9px serif blue' } });
+      Label.parseFontString = parseFontString;
+      const { bold, ital } = net.body.nodes[1].labelModule.fontOptions;
+      net.destroy();
+      div.remove();
+      return { count, bold, ital };
+    });
+    assert.deepEqual(read, {
+      count: 4 + (2 + 3 * 4) + 2,
+      bold: { color: 'red', size: 14, face: 'arial', mod: 'bold', vadjust: 0 },
+      ital: { color: 'blue', size: 9, face: 'serif', mod: 'italic', vadjust: 0 },
+    });
+  } finally {
+    await page.close();
+  }
+});

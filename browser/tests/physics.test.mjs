@@ -262,21 +262,27 @@ test('a network at rest is drawn as vis-network draws it, its arrow heads where 
   }
 });
 
-// Draws one graph at rest with each library in a 900 × 600 canvas at the given scale, and
-// compares the pictures in the page. Returns the canvas's size, how many pixels hold ink
-// in vis-network's picture, the places (x, y) of the pixels that differ, and how many
-// times each library's second drawing called each of the context's methods that
-// `counted` names.
+// Draws one graph at rest with each library in a 900 × 600 canvas at the given scale, once
+// the nodes' pictures have loaded or failed to, and compares the pictures in the page.
+// Returns the canvas's size, how many pixels hold ink in vis-network's picture, the places
+// (x, y) of the pixels that differ, and how many times each library's second drawing
+// called each of the context's methods that `counted` names.
 async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 }, counted = []) {
-  return page.evaluate(({ nodes, edges, options, scale, counted }) => {
+  return page.evaluate(async ({ nodes, edges, options, scale, counted, limit }) => {
     const proto = CanvasRenderingContext2D.prototype;
-    const draw = (lib) => {
+    const draw = async (lib) => {
       const container = document.createElement('div');
       container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0;background:white';
       document.body.append(container);
       const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) },
         { physics: false, ...options });
       network.moveTo({ position: { x: 0, y: 0 }, scale });
+      network.redraw();
+      const images = Object.values(network.images.images).map((cached) => cached.image);
+      for (const started = performance.now(); !images.every((image) => image.src !== '' && image.complete);) {
+        if (performance.now() - started > limit) throw new Error(`the pictures did not load in ${limit} ms`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
       network.redraw();
       const calls = Object.fromEntries(counted.map((name) => [name, 0]));
       const real = Object.fromEntries(counted.map((name) => [name, proto[name]]));
@@ -297,8 +303,8 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
       container.remove();
       return { pixels, calls, width: canvas.width };
     };
-    const a = draw(window.reference);
-    const b = draw(window.vis);
+    const a = await draw(window.reference);
+    const b = await draw(window.vis);
     const differing = [];
     let ink = 0;
     for (let i = 0; i < a.pixels.length; i += 4) {
@@ -309,7 +315,7 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
       }
     }
     return { size: a.pixels.length / 4, ink, differing, reference: a.calls, tree: b.calls };
-  }, { nodes, edges, options, scale, counted });
+  }, { nodes, edges, options, scale, counted, limit: WAIT_MS });
 }
 
 test('nodes of every shape are drawn as vis-network draws them, a plain one without saving the context', async () => {
@@ -335,6 +341,122 @@ test('nodes of every shape are drawn as vis-network draws them, a plain one with
     // its border; a plain node (no shadow, no dashes) needs neither.
     assert.ok(result.tree.save <= result.reference.save - 2 * plain,
       `the drawing saved the context ${result.tree.save} times, vis-network ${result.reference.save}`);
+  } finally {
+    await page.close();
+  }
+});
+
+test('edges are drawn as vis-network draws them, the plain opaque lines of one style with one stroke', async () => {
+  const page = await bothLibraries();
+  try {
+    const nodes = [];
+    for (let i = 0; i < 30; i++) {
+      nodes.push({ id: `n${i}`, shape: 'dot', size: 6, x: (i % 6) * 150 - 380 + (i % 4) * 9, y: Math.floor(i / 6) * 110 - 230 });
+    }
+    // Thirty plain lines in a row, then every kind of line by turns: plain, wide, dashed,
+    // translucent, shadowed, of a gradient and of other widths, curved in all the ways, some
+    // labelled (a label lies above the lines drawn before it and below those after it), some
+    // looping back to their node.
+    const styles = [{}, { smooth: false, width: 3 },
+      { width: 8, color: { color: 'orange' }, smooth: { type: 'cubicBezier', forceDirection: 'vertical' } }, {},
+      { dashes: true }, { color: { color: 'rgba(200, 0, 0, 0.5)' } }, { shadow: true }, { color: { inherit: 'both' } },
+      { smooth: { type: 'continuous' } }, { color: { color: '#3a7' } }];
+    const edges = [];
+    for (let i = 0; i < 30; i++) edges.push({ id: `plain${i}`, from: `n${i}`, to: `n${(i * 7 + 5) % 30}` });
+    for (let i = 0; i < 70; i++) {
+      edges.push({ id: `e${i}`, from: `n${(i * 11) % 30}`, to: `n${i % 9 === 0 ? (i * 11) % 30 : (i * 13 + 4) % 30}`,
+        label: i % 3 ? undefined : `이음 ${i}`, ...styles[i % styles.length] });
+    }
+    const plainLines = 30;
+    const result = await drawnByBoth(page, { nodes, edges, options: {
+      edges: { smooth: { type: 'dynamic', roundness: 0.5 }, font: { align: 'bottom', strokeWidth: 5 } },
+    } }, ['stroke', 'fillText']);
+    assert.ok(result.ink > 30000, `${result.ink} pixels of ink`);
+    assert.equal(result.tree.fillText, result.reference.fillText, 'other labels drawn');
+    assert.ok(result.tree.stroke <= result.reference.stroke - (plainLines - 1),
+      `the drawing stroked ${result.tree.stroke} times, vis-network ${result.reference.stroke}`);
+    // Where two lines of one stroke cross, their anti-aliased pixels may differ; a pixel
+    // that differs elsewhere (away from every crossing of two lines) is a fault: a line
+    // drawn above a label, a line of another colour, width or dash, or one left out.
+    const lonely = await page.evaluate(({ nodes, edges, differing }) => {
+      const container = document.createElement('div');
+      container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0';
+      document.body.append(container);
+      const network = new window.vis.Network(container, { nodes: new window.vis.DataSet(nodes), edges: new window.vis.DataSet(edges) }, {
+        physics: false, edges: { smooth: { type: 'dynamic', roundness: 0.5 } },
+      });
+      network.moveTo({ position: { x: 0, y: 0 }, scale: 1 });
+      network.redraw();
+      const lines = network.body.edgeIndices.map((id) => {
+        const edge = network.body.edges[id];
+        const points = [];
+        for (let t = 0; t <= 1.0001; t += 0.01) points.push(network.canvasToDOM(edge.edgeType.getPoint(t)));
+        return { points, reach: edge.options.width / 2 + 2 };
+      });
+      network.destroy();
+      container.remove();
+      const near = (x, y, { points, reach }) => points.some((p, i) => {
+        const q = points[i + 1] ?? p;
+        const dx = q.x - p.x;
+        const dy = q.y - p.y;
+        const t = dx || dy ? Math.max(0, Math.min(1, ((x - p.x) * dx + (y - p.y) * dy) / (dx * dx + dy * dy))) : 0;
+        return Math.hypot(x - p.x - t * dx, y - p.y - t * dy) <= reach;
+      });
+      return differing.filter(([x, y]) => lines.filter((line) => near(x + 0.5, y + 0.5, line)).length < 2);
+    }, { nodes, edges, differing: result.differing });
+    assert.deepEqual(lonely.slice(0, 10), [], `${lonely.length} pixels away from any crossing differ from vis-network's picture`);
+    assert.ok(result.differing.length < 2000, `${result.differing.length} pixels differ from vis-network's picture`);
+
+    // Two translucent lines that cross are darker where they cross, drawn one by one:
+    // pairs of them, of each way to give a colour an alpha, are drawn to the pixel as
+    // vis-network draws them.
+    const translucent = [{ color: 'rgba(200, 0, 0, 0.5)' }, { color: '#0000ff', opacity: 0.4 }, { color: '#00aa0080' },
+      { color: 'hsla(40, 90%, 50%, 0.6)' }, { color: 'rgb(0 0 0 / 50%)' }, { color: 'transparent' }];
+    const corners = [];
+    const crossing = [];
+    translucent.forEach((color, i) => {
+      const x = i * 140 - 400;
+      corners.push({ id: `a${i}`, x, y: -100 }, { id: `b${i}`, x: x + 100, y: 100 }, { id: `c${i}`, x: x + 100, y: -100 },
+        { id: `d${i}`, x, y: 100 });
+      crossing.push({ from: `a${i}`, to: `b${i}`, width: 6, color }, { from: `c${i}`, to: `d${i}`, width: 6, color });
+    });
+    const crossed = await drawnByBoth(page, { nodes: corners.map((n) => ({ ...n, shape: 'dot', size: 4 })), edges: crossing });
+    assert.ok(crossed.ink > 5000, `${crossed.ink} pixels of ink`);
+    assert.deepEqual(crossed.differing.slice(0, 10), [],
+      `${crossed.differing.length} pixels of crossing translucent lines differ from vis-network's picture`);
+  } finally {
+    await page.close();
+  }
+});
+
+test('circular images are drawn as vis-network draws them, clipped only where a picture has loaded', async () => {
+  const page = await bothLibraries();
+  try {
+    // A picture made in the page, and one that the server does not have.
+    const picture = await page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 40;
+      canvas.height = 30;
+      const ctx = canvas.getContext('2d');
+      ctx.fillStyle = 'teal';
+      ctx.fillRect(0, 0, 40, 30);
+      ctx.fillStyle = 'orange';
+      ctx.fillRect(10, 5, 12, 20);
+      return canvas.toDataURL('image/png');
+    });
+    const nodes = [];
+    for (let i = 0; i < 12; i++) {
+      nodes.push({ id: `p${i}`, shape: 'circularImage', image: i % 3 ? 'pictures/missing.png' : picture,
+        label: i % 2 ? `그림 ${i}` : undefined, shadow: i % 4 === 1, x: (i % 6) * 140 - 360, y: Math.floor(i / 6) * 200 - 100 });
+    }
+    const loaded = nodes.filter((n) => n.image === picture).length;
+    const result = await drawnByBoth(page, { nodes }, ['clip', 'drawImage']);
+    assert.ok(result.ink > 10000, `${result.ink} pixels of ink`);
+    assert.deepEqual(result.differing.slice(0, 10), [], `${result.differing.length} pixels differ from vis-network's picture`);
+    assert.ok(result.reference.drawImage >= loaded, `vis-network drew ${result.reference.drawImage} pictures`);
+    assert.equal(result.tree.drawImage, result.reference.drawImage, 'other pictures drawn');
+    assert.ok(result.reference.clip >= nodes.length, `vis-network clipped ${result.reference.clip} times`);
+    assert.equal(result.tree.clip, loaded, 'the drawing clipped where no picture is drawn');
   } finally {
     await page.close();
   }

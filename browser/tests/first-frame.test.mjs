@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
-import { FIXTURES, openWithReference, servedSuite } from '../lib/harness.mjs';
+import { FIXTURES, WAIT_MS, openWithReference, servedSuite } from '../lib/harness.mjs';
 
 const SMALL = [
   '#CLASS', 'P red box', '#RELATION', 'rel', '#NODE', 'a P a', 'b P b', '#LINK', 'a b rel', '',
@@ -104,7 +104,7 @@ const PICTURES = {
 test('the pictures are asked for after the first drawing, and sized and drawn as vis-network does', async () => {
   const page = await bothLibraries();
   try {
-    const got = await page.evaluate(async (graph) => {
+    const got = await page.evaluate(async ({ graph, wait }) => {
       const events = [];
       const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
       Object.defineProperty(HTMLImageElement.prototype, 'src', {
@@ -116,6 +116,9 @@ test('the pictures are asked for after the first drawing, and sized and drawn as
         },
       });
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const until = async (done) => {
+        for (const start = performance.now(); !done() && performance.now() - start < wait;) await frame();
+      };
       const run = async (lib) => {
         events.length = 0;
         const div = document.createElement('div');
@@ -126,11 +129,11 @@ test('the pictures are asked for after the first drawing, and sized and drawn as
         net.on('afterDrawing', () => events.push('drawn'));
         // loaded, and taken in by the library (which then asks for a drawing)
         const loaded = (id) => net.body.nodes[id].imageObj.width > 0;
-        for (let i = 0; i < 600 && !['a', 'b'].every(loaded); i++) await frame();
+        await until(() => ['a', 'b'].every(loaded));
         // a node added later gets its picture at once
         nodes.add({ id: 'd', shape: 'image', image: 'pictures/round.jpg?later', x: 0, y: 150 });
         events.push('added');
-        for (let i = 0; i < 600 && !['a', 'b', 'd'].every(loaded); i++) await frame();
+        await until(() => ['a', 'b', 'd'].every(loaded));
         net.redraw();
         const order = events.filter((e, i) => e !== 'drawn' || events[i - 1] !== 'drawn');
         const sizes = Object.fromEntries(['a', 'b', 'c', 'd'].map((id) => {
@@ -147,7 +150,7 @@ test('the pictures are asked for after the first drawing, and sized and drawn as
       const reference = await run(window.reference);
       Object.defineProperty(HTMLImageElement.prototype, 'src', src);
       return { tree, reference };
-    }, PICTURES);
+    }, { graph: PICTURES, wait: WAIT_MS });
     // Drawn first, the pictures asked for after it; a node added later asks at once.
     const { order } = got.tree;
     assert.deepEqual(order.slice(0, 3), ['drawn', 'asked round.jpg', 'asked square.jpg'], order.join(', '));
@@ -167,7 +170,7 @@ test('a network made hidden gets its pictures once it is shown', async () => {
   const { page } = await suite.open('tovrel2', 'small.lst');
   try {
     await page.evaluate(() => window.network.destroy());
-    const got = await page.evaluate(async (graph) => {
+    const got = await page.evaluate(async ({ graph, wait }) => {
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
       const div = document.createElement('div');
       div.style.cssText = 'width:600px;height:400px;display:none';
@@ -182,12 +185,12 @@ test('a network made hidden gets its pictures once it is shown', async () => {
       const hidden = { drawn, loaded: loaded() };
       div.style.display = 'block';
       net.redraw();
-      for (let i = 0; i < 600 && !loaded(); i++) await frame();
+      for (const start = performance.now(); !loaded() && performance.now() - start < wait;) await frame();
       const shown = { drawn: drawn > 0, loaded: loaded() };
       net.destroy();
       div.remove();
       return { hidden, shown };
-    }, PICTURES);
+    }, { graph: PICTURES, wait: WAIT_MS });
     assert.deepEqual(got, { hidden: { drawn: 0, loaded: false }, shown: { drawn: true, loaded: true } });
   } finally {
     await page.close();

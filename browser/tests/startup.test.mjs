@@ -351,7 +351,7 @@ const OPTION_CASES = [
     ],
     updates: {
       nodes: [{ id: 'a', font: { size: 30, color: 'blue' } }, { id: 'b', color: 'red', label: '다른 이름' }],
-      edges: [{ id: 'ab', font: { align: 'middle' }, arrows: 'from' }],
+      edges: [{ id: 'ab', font: { align: 'middle' }, arrows: 'from' }, { id: 'cd', label: '나중에' }],
     },
   },
   {
@@ -367,13 +367,16 @@ const OPTION_CASES = [
       { id: 'c', label: 'in a group', group: 'g' },
       { id: 'd', label: 'group and own font', group: 'g', font: '12px courier blue' },
       { id: 'e', label: 'wide\nand tall', widthConstraint: { minimum: 120 }, heightConstraint: 60 },
+      { id: 'f', shape: 'box', widthConstraint: 50 },
+      { id: 'g' },
     ],
     edges: [
       { id: 'ab', from: 'a', to: 'b', label: '*bold* _ital_', font: { multi: 'markdown' } },
       { id: 'cd', from: 'c', to: 'd', label: 'to the group', font: { size: 16 } },
     ],
     updates: {
-      nodes: [{ id: 'a', group: 'g' }, { id: 'c', font: { face: 'monospace' } }, { id: 'd', font: null }],
+      nodes: [{ id: 'a', group: 'g' }, { id: 'c', font: { face: 'monospace' } }, { id: 'd', font: null },
+        { id: 'f', label: 'later' }, { id: 'g', label: 'a label at last', font: { size: 30 } }],
       edges: [{ id: 'cd', font: '20px serif black' }],
     },
   },
@@ -415,7 +418,8 @@ async function optionsMade(page, library, { options, nodes, edges, updates }) {
       });
       const item = (x) => ({
         options: flat(x.options, '', {}),
-        font: flat(x.labelModule.fontOptions, '', {}),
+        // the fonts of a label without text are never read
+        font: x.labelModule.elementOptions.label === undefined ? null : flat(x.labelModule.fontOptions, '', {}),
         label: [x.labelModule.size.width, x.labelModule.size.height],
       });
       return {
@@ -494,6 +498,133 @@ test("the nodes' and edges' options are made without listing the defaults they i
       return counts;
     });
     assert.deepEqual(listed, { nodes: 0, edges: 0 });
+  } finally {
+    await page.close();
+  }
+});
+
+// Making or changing a node reads its own options: once to copy them into the node's
+// options, and, for a node in a group, once more for the group's options to leave out
+// what the node sets itself. A node in no group needs no more than the first. Counted
+// here: how often the options given to a node are listed.
+test("a node's own options are listed once, and again only for its group", async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const listed = await page.evaluate(() => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:400px;height:300px';
+      document.body.appendChild(div);
+      const counts = {};
+      const counted = (name, options) => new Proxy(options, {
+        ownKeys(target) {
+          counts[name] = (counts[name] ?? 0) + 1;
+          return Reflect.ownKeys(target);
+        },
+      });
+      const nodes = new vis.DataSet([
+        counted('made', { id: 'a', label: 'alone', shape: 'box', color: 'red' }),
+        counted('made in a group', { id: 'b', label: 'grouped', group: 'g' }),
+      ]);
+      const net = new vis.Network(div, { nodes, edges: new vis.DataSet([]) }, {
+        groups: { g: { color: 'orange', shape: 'ellipse' } },
+        layout: { improvedLayout: false },
+      });
+      net.body.nodes.a.setOptions(counted('changed', { font: { size: 20 }, color: 'blue' }));
+      const grouped = [net.body.nodes.b.options.color.background, net.body.nodes.b.shape.constructor.name];
+      net.destroy();
+      div.remove();
+      return { counts, grouped };
+    });
+    assert.equal(listed.counts.made, 1, 'a node in no group, made');
+    assert.equal(listed.counts.changed, 1, 'a node in no group, changed');
+    assert.ok(listed.counts['made in a group'] > 1, 'a node in a group');
+    assert.equal(listed.grouped[0], 'orange', "the group's colour");
+  } finally {
+    await page.close();
+  }
+});
+
+// A label without text is neither measured nor drawn: the support node of every dynamic
+// smooth edge, an edge or a node without a label. Its fonts, gathered from the pile of
+// the element's, its group's, the network's and the default options, are built when it
+// gets text (the options compared with vis-network's above include labels given later).
+// Counted here: how many labels have their fonts built as elements are added.
+test('a label gets its fonts built once it has text', async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const built = await page.evaluate(() => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:400px;height:300px';
+      document.body.appendChild(div);
+      const nodes = new vis.DataSet([{ id: 0, label: 'first' }]);
+      const edges = new vis.DataSet([]);
+      const net = new vis.Network(div, { nodes, edges }, {
+        edges: { smooth: { type: 'dynamic' } },
+        layout: { improvedLayout: false },
+      });
+      const label = Object.getPrototypeOf(net.body.nodes[0].labelModule);
+      const propagateFonts = label.propagateFonts;
+      const counts = { added: 0, labelled: 0 };
+      let counting = 'added';
+      label.propagateFonts = function (...args) {
+        counts[counting]++;
+        return propagateFonts.apply(this, args);
+      };
+      // two nodes with text, one without, an edge with text and one without, each edge
+      // with its support node
+      nodes.add([{ id: 1, label: 'one' }, { id: 2, label: 'two' }, { id: 3 }]);
+      edges.add([{ id: 'a', from: 1, to: 2, label: 'with text' }, { id: 'b', from: 2, to: 3, label: '' }]);
+      counting = 'labelled';
+      nodes.update({ id: 3, label: 'three' });
+      edges.update({ id: 'b', label: 'now with text' });
+      label.propagateFonts = propagateFonts;
+      const sizes = [net.body.nodes[3].labelModule.fontOptions.size, net.body.edges.b.labelModule.fontOptions.size];
+      net.destroy();
+      div.remove();
+      return { counts, sizes };
+    });
+    assert.deepEqual(built, { counts: { added: 3, labelled: 2 }, sizes: [14, 14] });
+  } finally {
+    await page.close();
+  }
+});
+
+// A label's multi-fonts (bold, ital, boldital, mono) take each of their five options from
+// the first font of the pile that sets it, else from the label's plain font. Counted
+// here: how often a font is read (as a shorthand string or not) for a node added to a
+// network of the default options with a font of its own, whose pile holds four fonts (the
+// one given, the node's, the network's and the defaults'; the first with two
+// multi-fonts, the others with four): once each for the plain font, once for every
+// multi-font, and once each time the node's own font is set (made, then updated), not
+// once for every option of every multi-font.
+test("a label's multi-fonts are read from the pile of fonts once each", async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const read = await page.evaluate(() => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:400px;height:300px';
+      document.body.appendChild(div);
+      const nodes = new vis.DataSet([{ id: 0, label: 'first' }]);
+      const net = new vis.Network(div, { nodes, edges: new vis.DataSet([]) }, { layout: { improvedLayout: false } });
+      const Label = net.body.nodes[0].labelModule.constructor;
+      const parseFontString = Label.parseFontString;
+      let count = 0;
+      Label.parseFontString = function (...args) {
+        count++;
+        return parseFontString.apply(this, args);
+      };
+      nodes.add({ id: 1, label: 'second', font: { bold: { color: 'red' }, ital: '9px serif blue' } });
+      Label.parseFontString = parseFontString;
+      const { bold, ital } = net.body.nodes[1].labelModule.fontOptions;
+      net.destroy();
+      div.remove();
+      return { count, bold, ital };
+    });
+    assert.deepEqual(read, {
+      count: 4 + (2 + 3 * 4) + 2,
+      bold: { color: 'red', size: 14, face: 'arial', mod: 'bold', vadjust: 0 },
+      ital: { color: 'blue', size: 9, face: 'serif', mod: 'italic', vadjust: 0 },
+    });
   } finally {
     await page.close();
   }

@@ -263,12 +263,13 @@ test('a network at rest is drawn as vis-network draws it, its arrow heads where 
 });
 
 // Draws one graph at rest with each library in a 900 × 600 canvas at the given scale, once
-// the nodes' pictures have loaded or failed to, and compares the pictures in the page.
-// Returns the canvas's size, how many pixels hold ink in vis-network's picture, the places
-// (x, y) of the pixels that differ, and how many times each library's second drawing
-// called each of the context's methods that `counted` names.
-async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 }, counted = []) {
-  return page.evaluate(async ({ nodes, edges, options, scale, counted, limit }) => {
+// the nodes' pictures have loaded or failed to, with the edges of `selected` selected, and
+// compares the pictures in the page. Returns the canvas's size, how many pixels hold ink in
+// vis-network's picture, the places (x, y) of the pixels that differ, and how many times
+// each library's second drawing called each of the context's methods that `counted` names
+// (and, as `formatted`, the edges' getFormattingValues).
+async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, selected = [] }, counted = []) {
+  return page.evaluate(async ({ nodes, edges, options, scale, selected, counted, limit }) => {
     const proto = CanvasRenderingContext2D.prototype;
     const draw = async (lib) => {
       const container = document.createElement('div');
@@ -283,7 +284,18 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
         if (performance.now() - started > limit) throw new Error(`the pictures did not load in ${limit} ms`);
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
+      network.setSelection({ edges: selected }, { highlightEdges: false });
       network.redraw();
+      // how many times the edges' formatting values are made for one drawing
+      const edgeClass = Object.getPrototypeOf(network.body.edges[network.body.edgeIndices[0]] ?? {});
+      const formatting = edgeClass.getFormattingValues;
+      let formatted = 0;
+      if (formatting) {
+        edgeClass.getFormattingValues = function () {
+          formatted++;
+          return formatting.call(this);
+        };
+      }
       const calls = Object.fromEntries(counted.map((name) => [name, 0]));
       const real = Object.fromEntries(counted.map((name) => [name, proto[name]]));
       for (const name of counted) {
@@ -296,7 +308,9 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
         network.redraw();
       } finally {
         Object.assign(proto, real);
+        if (formatting) edgeClass.getFormattingValues = formatting;
       }
+      calls.formatted = formatted;
       const canvas = container.querySelector('canvas');
       const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       network.destroy();
@@ -315,7 +329,7 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1 },
       }
     }
     return { size: a.pixels.length / 4, ink, differing, reference: a.calls, tree: b.calls };
-  }, { nodes, edges, options, scale, counted, limit: WAIT_MS });
+  }, { nodes, edges, options, scale, selected, counted, limit: WAIT_MS });
 }
 
 test('nodes of every shape are drawn as vis-network draws them, a plain one without saving the context', async () => {
@@ -457,6 +471,33 @@ test('circular images are drawn as vis-network draws them, clipped only where a 
     assert.equal(result.tree.drawImage, result.reference.drawImage, 'other pictures drawn');
     assert.ok(result.reference.clip >= nodes.length, `vis-network clipped ${result.reference.clip} times`);
     assert.equal(result.tree.clip, loaded, 'the drawing clipped where no picture is drawn');
+  } finally {
+    await page.close();
+  }
+});
+
+test("an edge's arrows are drawn with the values of its line, made once a drawing", async () => {
+  const page = await bothLibraries();
+  try {
+    const nodes = [];
+    for (let i = 0; i < 12; i++) nodes.push({ id: `n${i}`, shape: 'box', label: `n${i}`, x: (i % 4) * 220 - 330, y: Math.floor(i / 4) * 180 - 180 });
+    // Heads that are drawn one by one (not the plain arrow), on lines plain, dashed, hidden
+    // and selected, whose selection widens the line and its heads.
+    const types = ['bar', 'circle', 'diamond', 'box', 'crow', 'inv_triangle'];
+    const edges = [];
+    for (let i = 0; i < 18; i++) {
+      const type = types[i % types.length];
+      edges.push({ id: `e${i}`, from: `n${i % 12}`, to: `n${(i * 5 + 3) % 12}`, dashes: i % 5 === 2, hidden: i === 7,
+        arrows: { to: { enabled: true, type }, from: { enabled: i % 3 === 0, type: 'bar' }, middle: { enabled: i % 4 === 1, type: 'circle' } },
+        color: { color: i % 2 ? 'teal' : 'sienna', highlight: 'crimson' }, width: 1 + (i % 3) });
+    }
+    const result = await drawnByBoth(page, { nodes, edges, selected: ['e1', 'e4', 'e9'] });
+    assert.ok(result.ink > 15000, `${result.ink} pixels of ink`);
+    assert.deepEqual(result.differing.slice(0, 10), [], `${result.differing.length} pixels differ from vis-network's picture`);
+    // vis-network makes them for the line and again for the arrows of every edge it draws
+    assert.ok(result.reference.formatted >= 2 * (edges.length - 1), `vis-network made ${result.reference.formatted}`);
+    assert.equal(2 * result.tree.formatted, result.reference.formatted,
+      'the formatting values of an edge made more than once a drawing');
   } finally {
     await page.close();
   }

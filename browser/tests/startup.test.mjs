@@ -3,9 +3,8 @@
 // layout put them before the physics moves them. The library does these faster
 // than it came; the tests hold what it did.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { test } from 'node:test';
-import { ROOT, servedSuite } from '../lib/harness.mjs';
+import { openWithReference, servedSuite } from '../lib/harness.mjs';
 
 // A list file of `n` plain nodes and the links `links` gives as pairs of indices.
 function listFile(n, links) {
@@ -285,29 +284,29 @@ test('a label is measured and drawn once it is large enough to be drawn', async 
   }
 });
 
-// vis-network as published, with vis-data inside: what the asset tree's library makes of
-// the nodes' and edges' options is compared with what it makes of them.
-const REFERENCE = path.join(ROOT, 'browser', 'node_modules', 'vis-network', 'standalone', 'umd',
-  'vis-network.min.js');
-
-// Opens a page that holds the tree's library as `vis` and the published one as
-// `reference`.
-async function withReference() {
-  const { page } = await suite.open('tovrel2', 'tree.lst');
+// A network made in a div of its own, as `scratch(lib, data, options)` in the page, which
+// `net.done()` takes away again.
+async function addScratch(page) {
   await page.evaluate(() => {
-    window.network.destroy();
-    window.tree = window.vis;
-    // The reference adds itself to a `vis` that is there already.
-    window.vis = undefined;
+    window.scratch = (lib, data, options) => {
+      const div = document.createElement('div');
+      div.style.cssText = 'width:600px;height:400px';
+      document.body.appendChild(div);
+      const net = new lib.Network(div, data, options);
+      net.done = () => {
+        net.destroy();
+        div.remove();
+      };
+      return net;
+    };
   });
-  await page.addScriptTag({ path: REFERENCE });
-  await page.evaluate(() => {
-    window.reference = window.vis;
-    window.vis = window.tree;
-  });
-  assert.ok(await page.evaluate(() => window.reference.Network !== window.vis.Network), 'one library twice');
   return page;
 }
+
+// The tree's page with a scratch network to make; the published vis-network beside the
+// tree's (as `reference`) where the options of the two are compared.
+const openScratch = async () => addScratch((await suite.open('tovrel2', 'tree.lst')).page);
+const openScratchWithReference = async () => addScratch(await openWithReference(suite, 'tree.lst'));
 
 // Option sets as pages and people write them: the page's own (boxes and ellipses whose
 // label gives their size, pictures, stars, edges with labels, arrows and their own
@@ -388,12 +387,9 @@ const OPTION_CASES = [
 async function optionsMade(page, library, { options, nodes, edges, updates }) {
   return page.evaluate(async ({ library, options, nodes, edges, updates }) => {
     const lib = window[library];
-    const div = document.createElement('div');
-    div.style.cssText = 'width:600px;height:400px';
-    document.body.appendChild(div);
     const nodeSet = new lib.DataSet(nodes);
     const edgeSet = new lib.DataSet(edges);
-    const net = new lib.Network(div, { nodes: nodeSet, edges: edgeSet }, { ...options, physics: false });
+    const net = scratch(lib, { nodes: nodeSet, edges: edgeSet }, { ...options, physics: false });
     const flat = (value, prefix, out) => {
       if (typeof value === 'function' || value instanceof Element) return out;
       if (value === null || typeof value !== 'object') {
@@ -434,14 +430,13 @@ async function optionsMade(page, library, { options, nodes, edges, updates }) {
     nodeSet.update(updates.nodes);
     edgeSet.update(updates.edges);
     out.push(await state());
-    net.destroy();
-    div.remove();
+    net.done();
     return out;
   }, { library, options, nodes, edges, updates });
 }
 
 test("the nodes' and edges' options, fonts and sizes are vis-network's", async () => {
-  const page = await withReference();
+  const page = await openScratchWithReference();
   try {
     for (const c of OPTION_CASES) {
       const [got, want] = [await optionsMade(page, 'vis', c), await optionsMade(page, 'reference', c)];
@@ -465,15 +460,12 @@ test("the nodes' and edges' options, fonts and sizes are vis-network's", async (
 // edges are added and changed (a for-in loop over an object that inherits them lists
 // them every time).
 test("the nodes' and edges' options are made without listing the defaults they inherit", async () => {
-  const { page } = await suite.open('tovrel2', 'tree.lst');
+  const page = await openScratch();
   try {
     const listed = await page.evaluate(() => {
-      const div = document.createElement('div');
-      div.style.cssText = 'width:400px;height:300px';
-      document.body.appendChild(div);
       const nodes = new vis.DataSet([{ id: 0, label: 'first', shape: 'box' }]);
       const edges = new vis.DataSet([]);
-      const net = new vis.Network(div, { nodes, edges }, {
+      const net = scratch(vis, { nodes, edges }, {
         nodes: { font: { face: 'serif', size: 15 }, color: { background: 'white' } },
         edges: { font: { align: 'bottom' }, smooth: { type: 'dynamic' } },
         layout: { improvedLayout: false },
@@ -493,8 +485,7 @@ test("the nodes' and edges' options are made without listing the defaults they i
       edges.add(ids.map((id) => ({ id, from: id - 1, to: id, label: `edge ${id}`, arrows: 'to' })));
       nodes.update(ids.slice(0, 5).map((id) => ({ id, font: { size: 20 }, color: 'red' })));
       edges.update(ids.slice(0, 5).map((id) => ({ id, font: { size: 20 }, arrows: 'from' })));
-      net.destroy();
-      div.remove();
+      net.done();
       return counts;
     });
     assert.deepEqual(listed, { nodes: 0, edges: 0 });
@@ -508,12 +499,9 @@ test("the nodes' and edges' options are made without listing the defaults they i
 // what the node sets itself. A node in no group needs no more than the first. Counted
 // here: how often the options given to a node are listed.
 test("a node's own options are listed once, and again only for its group", async () => {
-  const { page } = await suite.open('tovrel2', 'tree.lst');
+  const page = await openScratch();
   try {
     const listed = await page.evaluate(() => {
-      const div = document.createElement('div');
-      div.style.cssText = 'width:400px;height:300px';
-      document.body.appendChild(div);
       const counts = {};
       const counted = (name, options) => new Proxy(options, {
         ownKeys(target) {
@@ -525,14 +513,13 @@ test("a node's own options are listed once, and again only for its group", async
         counted('made', { id: 'a', label: 'alone', shape: 'box', color: 'red' }),
         counted('made in a group', { id: 'b', label: 'grouped', group: 'g' }),
       ]);
-      const net = new vis.Network(div, { nodes, edges: new vis.DataSet([]) }, {
+      const net = scratch(vis, { nodes, edges: new vis.DataSet([]) }, {
         groups: { g: { color: 'orange', shape: 'ellipse' } },
         layout: { improvedLayout: false },
       });
       net.body.nodes.a.setOptions(counted('changed', { font: { size: 20 }, color: 'blue' }));
       const grouped = [net.body.nodes.b.options.color.background, net.body.nodes.b.shape.constructor.name];
-      net.destroy();
-      div.remove();
+      net.done();
       return { counts, grouped };
     });
     assert.equal(listed.counts.made, 1, 'a node in no group, made');
@@ -550,15 +537,12 @@ test("a node's own options are listed once, and again only for its group", async
 // gets text (the options compared with vis-network's above include labels given later).
 // Counted here: how many labels have their fonts built as elements are added.
 test('a label gets its fonts built once it has text', async () => {
-  const { page } = await suite.open('tovrel2', 'tree.lst');
+  const page = await openScratch();
   try {
     const built = await page.evaluate(() => {
-      const div = document.createElement('div');
-      div.style.cssText = 'width:400px;height:300px';
-      document.body.appendChild(div);
       const nodes = new vis.DataSet([{ id: 0, label: 'first' }]);
       const edges = new vis.DataSet([]);
-      const net = new vis.Network(div, { nodes, edges }, {
+      const net = scratch(vis, { nodes, edges }, {
         edges: { smooth: { type: 'dynamic' } },
         layout: { improvedLayout: false },
       });
@@ -579,8 +563,7 @@ test('a label gets its fonts built once it has text', async () => {
       edges.update({ id: 'b', label: 'now with text' });
       label.propagateFonts = propagateFonts;
       const sizes = [net.body.nodes[3].labelModule.fontOptions.size, net.body.edges.b.labelModule.fontOptions.size];
-      net.destroy();
-      div.remove();
+      net.done();
       return { counts, sizes };
     });
     assert.deepEqual(built, { counts: { added: 3, labelled: 2 }, sizes: [14, 14] });
@@ -598,14 +581,11 @@ test('a label gets its fonts built once it has text', async () => {
 // multi-font, and once each time the node's own font is set (made, then updated), not
 // once for every option of every multi-font.
 test("a label's multi-fonts are read from the pile of fonts once each", async () => {
-  const { page } = await suite.open('tovrel2', 'tree.lst');
+  const page = await openScratch();
   try {
     const read = await page.evaluate(() => {
-      const div = document.createElement('div');
-      div.style.cssText = 'width:400px;height:300px';
-      document.body.appendChild(div);
       const nodes = new vis.DataSet([{ id: 0, label: 'first' }]);
-      const net = new vis.Network(div, { nodes, edges: new vis.DataSet([]) }, { layout: { improvedLayout: false } });
+      const net = scratch(vis, { nodes, edges: new vis.DataSet([]) }, { layout: { improvedLayout: false } });
       const Label = net.body.nodes[0].labelModule.constructor;
       const parseFontString = Label.parseFontString;
       let count = 0;
@@ -616,8 +596,7 @@ test("a label's multi-fonts are read from the pile of fonts once each", async ()
       nodes.add({ id: 1, label: 'second', font: { bold: { color: 'red' }, ital: '9px serif blue' } });
       Label.parseFontString = parseFontString;
       const { bold, ital } = net.body.nodes[1].labelModule.fontOptions;
-      net.destroy();
-      div.remove();
+      net.done();
       return { count, bold, ital };
     });
     assert.deepEqual(read, {

@@ -622,6 +622,32 @@ test('the library sets up one copy of core-js as it loads', async () => {
   }
 });
 
+// Under the DevTools protocol (automated browsers, open DevTools) V8 takes a stack trace
+// with the source position of every frame for each exception thrown, and the first one
+// thrown while the library's script runs has it parse the whole script again for them:
+// core-js's feature tests threw and caught errors on purpose. Up to the first drawing the
+// library throws nothing.
+test('the library throws no exception as it loads and draws the network', async () => {
+  const page = await suite.browser.context.newPage();
+  try {
+    const cdp = await page.context().newCDPSession(page);
+    const thrown = [];
+    cdp.on('Debugger.paused', (event) => {
+      const [top] = event.callFrames;
+      thrown.push(`${event.data?.description?.split('\n')[0]} in ${top?.functionName || '(anonymous)'}`);
+      cdp.send('Debugger.resume').catch(() => {});
+    });
+    await cdp.send('Debugger.enable');
+    await cdp.send('Debugger.setPauseOnExceptions', { state: 'all' });
+    await page.goto(suite.server.origin + suite.tree.url('tovrel2', 'random.lst'), { waitUntil: 'load' });
+    await firstDrawing(page);
+    await cdp.send('Debugger.setPauseOnExceptions', { state: 'none' });
+    assert.deepEqual(thrown, []);
+  } finally {
+    await page.close();
+  }
+});
+
 // What a script that reads or changes the DataSets sees, against the published library's
 // DataSet and DataView: each case runs on `lib` and returns what it saw, the events
 // included.

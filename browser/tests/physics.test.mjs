@@ -239,7 +239,7 @@ test('a network at rest is drawn as vis-network draws it, its arrow heads where 
 // compares the pictures in the page. Returns the canvas's size, how many pixels hold ink in
 // vis-network's picture, the places (x, y) of the pixels that differ, and how many times
 // each library's second drawing called each of the context's methods that `counted` names
-// (and, as `formatted`, the edges' getFormattingValues).
+// (and, as `formatted`, the edges' getFormattingValues, and as `paths`, the Path2D objects made).
 async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, selected = [] }, counted = []) {
   return page.evaluate(async ({ nodes, edges, options, scale, selected, counted, limit }) => {
     const proto = CanvasRenderingContext2D.prototype;
@@ -268,6 +268,14 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, s
           return formatting.call(this);
         };
       }
+      const RealPath2D = window.Path2D;
+      let paths = 0;
+      window.Path2D = class extends RealPath2D {
+        constructor(...args) {
+          super(...args);
+          paths++;
+        }
+      };
       const calls = Object.fromEntries(counted.map((name) => [name, 0]));
       const real = Object.fromEntries(counted.map((name) => [name, proto[name]]));
       for (const name of counted) {
@@ -281,8 +289,10 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, s
       } finally {
         Object.assign(proto, real);
         if (formatting) edgeClass.getFormattingValues = formatting;
+        window.Path2D = RealPath2D;
       }
       calls.formatted = formatted;
+      calls.paths = paths;
       const canvas = container.querySelector('canvas');
       const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       network.destroy();
@@ -470,6 +480,72 @@ test("an edge's arrows are drawn with the values of its line, made once a drawin
     assert.ok(result.reference.formatted >= 2 * (edges.length - 1), `vis-network made ${result.reference.formatted}`);
     assert.equal(2 * result.tree.formatted, result.reference.formatted,
       'the formatting values of an edge made more than once a drawing');
+  } finally {
+    await page.close();
+  }
+});
+
+// Where the arrow heads of a graph at rest stand, drawn by the tree's library as drawnByBoth
+// draws it: the point of each head on the canvas and its length.
+async function arrowHeads(page, { nodes, edges, options }) {
+  return page.evaluate(({ nodes, edges, options }) => {
+    const container = document.createElement('div');
+    container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0';
+    document.body.append(container);
+    const network = new window.vis.Network(container, { nodes: new window.vis.DataSet(nodes), edges: new window.vis.DataSet(edges) },
+      { physics: false, ...options });
+    network.moveTo({ position: { x: 0, y: 0 }, scale: 1 });
+    network.redraw();
+    const ctx = container.querySelector('canvas').getContext('2d');
+    const heads = [];
+    for (const id of network.body.edgeIndices) {
+      const edge = network.body.edges[id];
+      const values = edge.getFormattingValues();
+      for (const end of ['from', 'middle', 'to']) {
+        if (!values[end + 'Arrow']) continue;
+        const data = edge.edgeType.getArrowData(ctx, end, edge.edgeType.getViaNode(), false, false, values);
+        heads.push({ ...network.canvasToDOM(data.point), length: data.length });
+      }
+    }
+    network.destroy();
+    container.remove();
+    return heads;
+  }, { nodes, edges, options });
+}
+
+test("edge lines and arrow heads are gathered in the context's own path, without a Path2D for a batch", async () => {
+  const page = await bothLibraries();
+  try {
+    // Two rows of nodes, each joined to the next: runs of three edges of one colour and width
+    // by turns, with heads at one end or both, and between them what paints the batch before
+    // it: a dashed line, a label, a head of another type.
+    const nodes = [];
+    for (let i = 0; i < 24; i++) {
+      nodes.push({ id: `n${i}`, shape: i % 3 ? 'dot' : 'box', size: 8, label: i % 3 ? undefined : `마디 ${i}`,
+        x: (i % 12) * 75 - 420, y: Math.floor(i / 12) * 260 - 130 });
+    }
+    const edges = [];
+    for (let i = 0; i < 23; i++) {
+      if (i === 11) continue;
+      const orange = Math.floor(i / 3) % 2 === 1;
+      edges.push({ id: `e${i}`, from: `n${i}`, to: `n${i + 1}`, color: { color: orange ? 'orange' : 'gray' },
+        width: orange ? 4 : 1, dashes: i === 7, label: i % 5 === 2 ? `이음 ${i}` : undefined,
+        arrows: i % 9 === 5 ? { to: { enabled: true, type: 'bar' } } : i % 4 === 0 ? 'to, from' : 'to' });
+    }
+    const options = { edges: { smooth: { type: 'dynamic', roundness: 0.5 }, font: { align: 'bottom', strokeWidth: 5 } } };
+    const result = await drawnByBoth(page, { nodes, edges, options }, ['stroke', 'fill']);
+    assert.ok(result.ink > 8000, `${result.ink} pixels of ink`);
+    assert.equal(result.tree.paths, 0, `the drawing made ${result.tree.paths} Path2D objects`);
+    assert.ok(result.tree.stroke < result.reference.stroke && result.tree.fill < result.reference.fill,
+      `the drawing stroked ${result.tree.stroke} and filled ${result.tree.fill} times, ` +
+      `vis-network ${result.reference.stroke} and ${result.reference.fill}`);
+    // The heads of one batch are filled at once, so that their anti-aliased pixels may differ
+    // from vis-network's; every other pixel is its own: no line lost, doubled or drawn out of
+    // its place among the labels and the other lines.
+    const heads = await arrowHeads(page, { nodes, edges, options });
+    assert.ok(heads.length > 25, `${heads.length} arrow heads`);
+    const outside = result.differing.filter(([x, y]) => !heads.some((h) => Math.hypot(x + 0.5 - h.x, y + 0.5 - h.y) <= h.length + 2));
+    assert.deepEqual(outside.slice(0, 10), [], `${outside.length} pixels away from the arrow heads differ from vis-network's picture`);
   } finally {
     await page.close();
   }

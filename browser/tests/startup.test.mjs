@@ -608,3 +608,91 @@ test("a label's multi-fonts are read from the pile of fonts once each", async ()
     await page.close();
   }
 });
+
+// The library as it loads: vis-network's module carries core-js, which sets itself up
+// when the script runs (each copy adds itself to the store it shares with the others).
+// vis-data comes from its build for browsers with the features core-js stands in for.
+test('the library sets up one copy of core-js as it loads', async () => {
+  const { page } = await suite.open('tovrel2', 'tree.lst');
+  try {
+    const copies = await page.evaluate(() => window['__core-js_shared__'].versions.map((v) => v.mode));
+    assert.deepEqual(copies, ['pure']);
+  } finally {
+    await page.close();
+  }
+});
+
+// What a script that reads or changes the DataSets sees, against the published library's
+// DataSet and DataView: each case runs on `lib` and returns what it saw, the events
+// included.
+const DATA_CASES = [
+  ['add, get by id, ids, and their order', (lib) => {
+    const d = new lib.DataSet([{ id: 'b', v: 2 }, { id: 1, v: 1 }, { id: 'a', v: 3, deep: { x: [1, 2] } }]);
+    return { all: d.get(), one: d.get('a'), some: d.get(['b', 'zz', 1]), ids: d.getIds(), length: d.length };
+  }],
+  ['ids made for items without one', (lib) => {
+    const d = new lib.DataSet([{ v: 1 }, { v: 2 }]);
+    const ids = d.getIds();
+    return { count: new Set(ids).size, uuid: ids.every((id) => /^[0-9a-f-]{36}$/.test(id)), items: d.get().map(({ v }) => v) };
+  }],
+  ['filter, order, fields and distinct', (lib) => {
+    const d = new lib.DataSet([{ id: 1, g: 'x', n: 3 }, { id: 2, g: 'y', n: 1 }, { id: 3, g: 'x', n: 2 }]);
+    return {
+      filtered: d.get({ filter: (i) => i.g === 'x', order: 'n' }),
+      fields: d.get({ fields: ['id', 'n'], order: (a, b) => b.n - a.n }),
+      ids: d.getIds({ filter: (i) => i.n > 1 }),
+      distinct: d.distinct('g'),
+      min: d.min('n'),
+      max: d.max('n'),
+      mapped: d.map((i) => i.id * 10, { order: 'n' }),
+    };
+  }],
+  ['events of add, update, updateOnly and remove', (lib) => {
+    const d = new lib.DataSet([{ id: 1, a: { b: 1, c: 2 } }]);
+    const seen = [];
+    d.on('*', (event, props) => seen.push([event, props]));
+    d.add({ id: 2, a: { b: 5 } });
+    d.update([{ id: 1, a: { b: 3 } }, { id: 3, x: 1 }]);
+    d.updateOnly({ id: 2, a: { c: 4 } });
+    d.remove([3, 'missing']);
+    return { seen, items: d.get() };
+  }],
+  ['updateOnly takes a property away with DELETE', (lib) => {
+    const d = new lib.DataSet([{ id: 1, keep: 1, drop: 2 }]);
+    d.updateOnly({ id: 1, drop: lib.DELETE });
+    return d.get(1);
+  }],
+  ['a DataView follows its DataSet and its filter', (lib) => {
+    const d = new lib.DataSet([{ id: 1, on: true }, { id: 2, on: false }]);
+    const view = new lib.DataView(d, { filter: (i) => i.on });
+    const seen = [];
+    view.on('*', (event, props) => seen.push([event, props.items]));
+    d.add({ id: 3, on: true });
+    d.update({ id: 2, on: true });
+    d.update({ id: 1, on: false });
+    return { ids: view.getIds(), seen, length: view.length };
+  }],
+  ['clear, and the errors of a repeated id and an unknown update', (lib) => {
+    const d = new lib.DataSet([{ id: 1 }]);
+    const errors = [];
+    for (const act of [() => d.add({ id: 1 }), () => d.updateOnly({ id: 9 })]) {
+      try { act(); } catch (e) { errors.push(e.message); }
+    }
+    const removed = d.clear();
+    return { errors, removed, length: d.length };
+  }],
+];
+
+test("the DataSets and DataViews answer as the published vis-network's", async () => {
+  const page = await openWithReference(suite, 'tree.lst');
+  try {
+    for (const [name, run] of DATA_CASES) {
+      const [got, want] = await page.evaluate(
+        (source) => [window.vis, window.reference].map((lib) => JSON.parse(JSON.stringify((0, eval)(`(${source})`)(lib)))),
+        run.toString());
+      assert.deepEqual(got, want, name);
+    }
+  } finally {
+    await page.close();
+  }
+});

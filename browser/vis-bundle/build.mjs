@@ -23,7 +23,8 @@ if (!out) {
 
 // What dist/vis.js holds beyond vis-network itself, each with the file of its licence.
 // vis-network's peer build carries Hammer.js, component-emitter, keycharm, vis-util,
-// core-js and a Levenshtein function inside it; vis-data's carries uuid and core-js.
+// core-js and a Levenshtein function inside it; vis-data's esnext build imports vis-util
+// (which imports Hammer.js and component-emitter) and uuid.
 const BUNDLED = [
   { name: 'vis-network', licences: ['LICENSE-MIT', 'LICENSE-APACHE-2.0'] },
   { name: 'vis-data', licences: ['LICENSE-MIT', 'LICENSE-APACHE-2.0'] },
@@ -67,13 +68,17 @@ const original = fs.readFileSync(networkSource, 'utf8');
 const patched = path.join(work, 'vis-network.js');
 fs.writeFileSync(patched, applyPatches(original, patches));
 
-// The patched copy stands in for vis-network's module; everything else resolves in
-// browser/node_modules as usual.
+// The patched copy stands in for vis-network's module, and vis-data's esnext module for the
+// peer module that vis-network imports: the peer builds each carry their own copy of
+// core-js, which sets itself up as the script loads, while the esnext build uses the
+// browser's own features (the same DataSet and DataView, from the same sources). Everything
+// else resolves in browser/node_modules as usual.
+const VIS_DATA = 'vis-data/esnext/esm/vis-data.js';
 const patchedNetwork = {
   name: 'patched-vis-network',
   setup(build) {
     build.onResolve({ filter: /^vis-network\/peer\/esm\/vis-network\.js$/ }, () => ({ path: patched }));
-    build.onResolve({ filter: /^vis-data\// }, (args) => ({ path: path.join(modules, args.path) }));
+    build.onResolve({ filter: /^vis-data\/(peer|esnext)\/esm\/vis-data\.js$/ }, () => ({ path: path.join(modules, VIS_DATA) }));
   },
 };
 

@@ -1,4 +1,4 @@
 // The combined `vis` namespace that the pages use: vis-data's DataSet and DataView beside
 // vis-network's Network and its helpers, as the one global `vis` of dist/vis.js.
-export * from 'vis-data/peer/esm/vis-data.js';
+export * from 'vis-data/esnext/esm/vis-data.js';
 export * from 'vis-network/peer/esm/vis-network.js';

@@ -367,6 +367,36 @@ export async function openWithReference(suite, listName) {
   return page;
 }
 
+// A graph with fixed starting places, made of a seeded generator: clusters that leave
+// many cells of the tree empty, chains, nodes far out, and pairs of nodes on the same
+// spot (which the tree moves apart with its own random numbers).
+export function seededGraph(seed, count) {
+  let s = seed;
+  const random = () => {
+    s = (s * 16807) % 2147483647;
+    return s / 2147483647;
+  };
+  const nodes = [];
+  for (let i = 0; i < count; i++) {
+    const cluster = i % 5;
+    nodes.push({
+      id: `n${i}`,
+      x: cluster * 400 - 800 + random() * 150,
+      y: (cluster % 2) * 300 + random() * 150,
+    });
+  }
+  nodes.push({ id: 'far', x: 20000, y: -15000 });
+  for (let i = 0; i < 6; i++) nodes.push({ id: `twin${i}`, x: nodes[i].x, y: nodes[i].y });
+  const edges = [];
+  for (let i = 1; i < count; i++) edges.push({ from: `n${i}`, to: `n${Math.floor(random() * i)}` });
+  for (let i = 0; i < count / 2; i++) {
+    edges.push({ from: `n${Math.floor(random() * count)}`, to: `n${Math.floor(random() * count)}` });
+  }
+  edges.push({ from: 'far', to: 'n0' }, { from: 'twin0', to: 'n3' });
+  // Ids of their own, which name the bodies that dynamic smooth edges add.
+  return { nodes, edges: edges.map((e, i) => ({ id: `e${i}`, ...e })) };
+}
+
 // Asserts a clean run: no script error, no failed request but the expected
 // `failed` ones (each of which Chromium also reports on the console), and no
 // console message but the two notes of each of `freeDraws` draws in the free

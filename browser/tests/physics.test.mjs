@@ -4,7 +4,9 @@
 // same picture of the same places.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { PUBLISHED_VIS_NETWORK as REFERENCE, WAIT_MS, openWithReference, servedSuite } from '../lib/harness.mjs';
+import {
+  PUBLISHED_VIS_NETWORK as REFERENCE, WAIT_MS, openWithReference, seededGraph as graph, servedSuite,
+} from '../lib/harness.mjs';
 
 // A small graph as people write them: a chain, a triangle, a star, two nodes apart and
 // one alone.
@@ -23,36 +25,6 @@ const suite = servedSuite('physics', {
 // Opens a page that holds both libraries: the tree's as `vis` (the page's own) and the
 // reference as `reference`.
 const bothLibraries = () => openWithReference(suite, 'small.lst');
-
-// A graph with fixed starting places, made of a seeded generator: clusters that leave
-// many cells of the tree empty, chains, nodes far out, and pairs of nodes on the same
-// spot (which the tree moves apart with its own random numbers).
-function graph(seed, count) {
-  let s = seed;
-  const random = () => {
-    s = (s * 16807) % 2147483647;
-    return s / 2147483647;
-  };
-  const nodes = [];
-  for (let i = 0; i < count; i++) {
-    const cluster = i % 5;
-    nodes.push({
-      id: `n${i}`,
-      x: cluster * 400 - 800 + random() * 150,
-      y: (cluster % 2) * 300 + random() * 150,
-    });
-  }
-  nodes.push({ id: 'far', x: 20000, y: -15000 });
-  for (let i = 0; i < 6; i++) nodes.push({ id: `twin${i}`, x: nodes[i].x, y: nodes[i].y });
-  const edges = [];
-  for (let i = 1; i < count; i++) edges.push({ from: `n${i}`, to: `n${Math.floor(random() * i)}` });
-  for (let i = 0; i < count / 2; i++) {
-    edges.push({ from: `n${Math.floor(random() * count)}`, to: `n${Math.floor(random() * count)}` });
-  }
-  edges.push({ from: 'far', to: 'n0' }, { from: 'twin0', to: 'n3' });
-  // Ids of their own, which name the bodies that dynamic smooth edges add.
-  return { nodes, edges: edges.map((e, i) => ({ id: `e${i}`, ...e })) };
-}
 
 // Each case: the physics options given to both networks and the edges' smoothing (the
 // page's dynamic smooth edges add a body to the forces for every edge).
@@ -266,8 +238,9 @@ test('a network at rest is drawn as vis-network draws it, its arrow heads where 
 // the nodes' pictures have loaded or failed to, with the edges of `selected` selected, and
 // compares the pictures in the page. Returns the canvas's size, how many pixels hold ink in
 // vis-network's picture, the places (x, y) of the pixels that differ, and how many times
-// each library's second drawing called each of the context's methods that `counted` names
-// (and, as `formatted`, the edges' getFormattingValues, and as `paths`, the Path2D objects made).
+// each library's second drawing called each of the context's methods that `counted` names, or
+// where the context has no such method, that method of the edges' types (and, as `formatted`,
+// the edges' getFormattingValues, and as `paths`, the Path2D objects made).
 async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, selected = [] }, counted = []) {
   return page.evaluate(async ({ nodes, edges, options, scale, selected, counted, limit }) => {
     const proto = CanvasRenderingContext2D.prototype;
@@ -305,8 +278,19 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, s
         }
       };
       const calls = Object.fromEntries(counted.map((name) => [name, 0]));
-      const real = Object.fromEntries(counted.map((name) => [name, proto[name]]));
-      for (const name of counted) {
+      const onEdges = counted.filter((name) => !(name in proto));
+      const edgeTypes = network.body.edgeIndices.map((id) => network.body.edges[id].edgeType);
+      for (const type of edgeTypes) {
+        for (const name of onEdges) {
+          const method = type[name];
+          type[name] = function (...args) {
+            calls[name]++;
+            return method.apply(this, args);
+          };
+        }
+      }
+      const real = Object.fromEntries(counted.filter((name) => name in proto).map((name) => [name, proto[name]]));
+      for (const name of Object.keys(real)) {
         proto[name] = function (...args) {
           calls[name]++;
           return real[name].apply(this, args);
@@ -318,6 +302,7 @@ async function drawnByBoth(page, { nodes, edges = [], options = {}, scale = 1, s
         Object.assign(proto, real);
         if (formatting) edgeClass.getFormattingValues = formatting;
         window.Path2D = RealPath2D;
+        for (const type of edgeTypes) for (const name of onEdges) delete type[name];
       }
       calls.formatted = formatted;
       calls.paths = paths;
@@ -513,14 +498,16 @@ test("an edge's arrows are drawn with the values of its line, made once a drawin
   }
 });
 
-// Where the arrow heads of a graph at rest stand, drawn by the tree's library as drawnByBoth
-// draws it: the point of each head on the canvas and its length.
-async function arrowHeads(page, { nodes, edges, options }) {
-  return page.evaluate(({ nodes, edges, options }) => {
+// Where the arrow heads of a graph at rest stand, drawn by one library ('vis', the tree's, or
+// 'reference') as drawnByBoth draws it: for each head its edge, its end, its point on the
+// canvas, its angle and its length.
+async function arrowHeads(page, { nodes, edges, options = {} }, library = 'vis') {
+  return page.evaluate(({ nodes, edges, options, library }) => {
+    const lib = window[library];
     const container = document.createElement('div');
     container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0';
     document.body.append(container);
-    const network = new window.vis.Network(container, { nodes: new window.vis.DataSet(nodes), edges: new window.vis.DataSet(edges) },
+    const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) },
       { physics: false, ...options });
     network.moveTo({ position: { x: 0, y: 0 }, scale: 1 });
     network.redraw();
@@ -532,13 +519,13 @@ async function arrowHeads(page, { nodes, edges, options }) {
       for (const end of ['from', 'middle', 'to']) {
         if (!values[end + 'Arrow']) continue;
         const data = edge.edgeType.getArrowData(ctx, end, edge.edgeType.getViaNode(), false, false, values);
-        heads.push({ ...network.canvasToDOM(data.point), length: data.length });
+        heads.push({ id, end, ...network.canvasToDOM(data.point), angle: data.angle, length: data.length });
       }
     }
     network.destroy();
     container.remove();
     return heads;
-  }, { nodes, edges, options });
+  }, { nodes, edges, options, library });
 }
 
 test("edge lines and arrow heads are gathered in the context's own path, without a Path2D for a batch", async () => {
@@ -574,6 +561,51 @@ test("edge lines and arrow heads are gathered in the context's own path, without
     assert.ok(heads.length > 25, `${heads.length} arrow heads`);
     const outside = result.differing.filter(([x, y]) => !heads.some((h) => Math.hypot(x + 0.5 - h.x, y + 0.5 - h.y) <= h.length + 2));
     assert.deepEqual(outside.slice(0, 10), [], `${outside.length} pixels away from the arrow heads differ from vis-network's picture`);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the border search of every kind of curve finds vis-network's points, the curve's points made in place", async () => {
+  const page = await bothLibraries();
+  try {
+    // Nodes of every shape with a border of its own, joined by edges of every smoothing:
+    // dynamic (through a support node), the static curves, cubic curves both ways, straight
+    // lines and loops, with heads that are drawn one by one (so that the picture is
+    // vis-network's to the pixel) at one end or both, some off their node's border.
+    const shapes = ['box', 'ellipse', 'circle', 'database', 'dot', 'star', 'diamond', 'text', 'hexagon'];
+    const nodes = [];
+    for (let i = 0; i < 18; i++) {
+      nodes.push({ id: `n${i}`, shape: shapes[i % shapes.length], label: `마디 ${i}`,
+        x: (i % 6) * 150 - 380 + (i % 4) * 11, y: Math.floor(i / 6) * 190 - 200 + (i % 3) * 17 });
+    }
+    const smooth = [{ type: 'dynamic' }, { type: 'continuous' }, { type: 'curvedCW', roundness: 0.3 },
+      { type: 'cubicBezier', forceDirection: 'vertical', roundness: 0 }, { type: 'cubicBezier', forceDirection: 'horizontal', roundness: 0.6 },
+      { type: 'discrete' }, { type: 'diagonalCross' }, false];
+    const heads = ['bar', 'circle', 'diamond', 'box', 'vee', 'crow', 'inv_triangle'];
+    const edges = [];
+    for (let i = 0; i < 30; i++) {
+      edges.push({ id: `e${i}`, from: `n${i % 18}`, to: `n${i % 11 === 4 ? i % 18 : (i * 5 + 3) % 18}`,
+        smooth: smooth[i % smooth.length], arrowStrikethrough: i % 4 !== 1,
+        ...(i % 5 === 2 ? { endPointOffset: { from: 3, to: -4 } } : {}),
+        arrows: { to: { enabled: true, type: heads[i % heads.length] }, from: { enabled: i % 3 === 0, type: 'bar' } } });
+    }
+    const result = await drawnByBoth(page, { nodes, edges }, ['getPoint']);
+    assert.ok(result.ink > 15000, `${result.ink} pixels of ink`);
+    assert.deepEqual(result.differing.slice(0, 10), [], `${result.differing.length} pixels differ from vis-network's picture`);
+    const [reference, tree] = [await arrowHeads(page, { nodes, edges }, 'reference'), await arrowHeads(page, { nodes, edges })];
+    assert.equal(tree.length, reference.length, 'other arrow heads');
+    assert.ok(reference.length > 35, `${reference.length} arrow heads`);
+    const apart = tree.filter((h, i) => {
+      const r = reference[i];
+      return h.id !== r.id || h.end !== r.end || !(Math.abs(h.x - r.x) < 1e-9 && Math.abs(h.y - r.y) < 1e-9 &&
+        Math.abs(h.angle - r.angle) < 1e-9) || h.length !== r.length;
+    });
+    assert.deepEqual(apart, [], 'arrow heads elsewhere than vis-network puts them');
+    // vis-network's search asks the curve for a new point in each of its steps (up to ten a
+    // head); the tree's asks once a head, for the point that gives the head its angle.
+    assert.ok(result.reference.getPoint >= 5 * reference.length, `vis-network took ${result.reference.getPoint} points`);
+    assert.ok(result.tree.getPoint <= 2 * tree.length, `the drawing took ${result.tree.getPoint} points of the curves`);
   } finally {
     await page.close();
   }

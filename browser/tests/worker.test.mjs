@@ -350,3 +350,45 @@ test('a page opened from the server or from its file uses the worker after its f
     }
   }
 });
+
+test('a network whose steps are short takes them on the page and makes no worker', async () => {
+  const page = await openWithReference(suite, 'moving.lst');
+  try {
+    const run = await page.evaluate(({ data, limit }) => new Promise((resolve, reject) => {
+      const Real = window.Worker;
+      let made = 0;
+      window.Worker = function Worker(url) {
+        made++;
+        return new Real(url);
+      };
+      const container = document.createElement('div');
+      container.style.cssText = 'width:600px;height:400px';
+      document.body.append(container);
+      const network = new vis.Network(container, { nodes: new vis.DataSet(data.nodes), edges: new vis.DataSet(data.edges) },
+        { physics: { stabilization: false } });
+      const from = [];
+      const tick = network.physics.physicsTick.bind(network.physics);
+      const timer = setTimeout(() => done(new Error(`${from.length} steps in ${limit} ms`)), limit);
+      const done = (error) => {
+        clearTimeout(timer);
+        network.physics.physicsTick = tick;
+        setTimeout(() => {
+          network.destroy();
+          container.remove();
+          window.Worker = Real;
+          if (error) reject(error);
+          else resolve({ from, made });
+        }, 0);
+      };
+      network.physics.physicsTick = () => {
+        tick();
+        from.push(network.physics.nodesSolver.forcesFrom);
+        if (from.length === 100) done();
+      };
+    }), { data: seededGraph(3, 12), limit: WAIT_MS });
+    assert.deepEqual(run.from, Array(100).fill('here'), 'where the forces of each step came from');
+    assert.equal(run.made, 0, 'workers made');
+  } finally {
+    await page.close();
+  }
+});

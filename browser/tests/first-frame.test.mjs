@@ -196,3 +196,75 @@ test('a network made hidden gets its pictures once it is shown', async () => {
     await page.close();
   }
 });
+
+// Pictures that fail to load: each is named in the console, vis-network's own error, and a
+// node falls back to the network's broken image where it has one. That no broken image is
+// defined is said once a network, not once a picture: under the DevTools protocol every
+// console call is sent with its stack, and a page of thousands of missing pictures paid for
+// a warning each.
+const MISSING = ['pictures/gone-1.png', 'pictures/gone-2.jpg', 'pictures/gone-3.png'];
+const FAILING = {
+  nodes: MISSING.map((image, i) => ({ id: `m${i}`, shape: i % 2 ? 'circularImage' : 'image', image, x: 120 * i, y: 0 }))
+    .concat([{ id: 'ok', shape: 'image', image: 'pictures/round.jpg', x: 0, y: 150 }]),
+  edges: [{ from: 'm0', to: 'ok' }, { from: 'm1', to: 'm2' }],
+};
+const BROKEN_CASES = [
+  { name: 'no broken image', options: {}, warnings: 1, fallback: false },
+  { name: 'a broken image', options: { nodes: { brokenImage: 'pictures/square.jpg' } }, warnings: 0, fallback: true },
+];
+
+for (const { name, options, warnings, fallback } of BROKEN_CASES) {
+  test(`missing pictures, ${name}: each named once, the broken image shown where given`, async () => {
+    const page = await bothLibraries();
+    try {
+      const got = await page.evaluate(async ({ graph, options, fallback, wait }) => {
+        const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+        const real = { error: console.error, warn: console.warn };
+        const run = async (lib) => {
+          const told = [];
+          console.error = (...args) => told.push(['error', ...args.map(String)]);
+          console.warn = (...args) => told.push(['warn', ...args.map(String)]);
+          const div = document.createElement('div');
+          div.style.cssText = 'width:600px;height:400px';
+          document.body.appendChild(div);
+          const net = new lib.Network(div, {
+            nodes: new lib.DataSet(graph.nodes), edges: new lib.DataSet(graph.edges),
+          }, { ...options, physics: false });
+          const loaded = (id) => net.body.nodes[id].imageObj.width > 0;
+          const named = () => told.filter((t) => t[1] === 'Could not load image:').length;
+          const ids = graph.nodes.map((n) => n.id);
+          const done = () => named() >= 3 && loaded('ok') && (!fallback || ids.every(loaded));
+          for (const start = performance.now(); !done() && performance.now() - start < wait;) await frame();
+          // anything said late, after the last picture's answer
+          for (let i = 0; i < 10; i++) await frame();
+          net.redraw();
+          const sizes = Object.fromEntries(ids.map((id) => [id, { loaded: loaded(id), box: net.getBoundingBox(id) }]));
+          const picture = net.canvas.frame.canvas.toDataURL();
+          net.destroy();
+          div.remove();
+          Object.assign(console, real);
+          const base = location.href.replace(/[^/]*$/, '');
+          return { told: told.map((t) => t.map((s) => s.replace(base, ''))), sizes, picture };
+        };
+        try {
+          return { tree: await run(window.vis), reference: await run(window.reference) };
+        } finally {
+          Object.assign(console, real);
+        }
+      }, { graph: FAILING, options, fallback, wait: WAIT_MS });
+      const errors = (r) => r.told.filter((t) => t[0] === 'error').sort();
+      const named = MISSING.map((image) => ['error', 'Could not load image:', image]);
+      assert.deepEqual(errors(got.tree), named, 'each missing picture named once');
+      assert.deepEqual(errors(got.tree), errors(got.reference), "vis-network's errors");
+      const warned = got.tree.told.filter((t) => t[0] === 'warn');
+      assert.deepEqual(warned, Array(warnings).fill(['warn', 'No broken url image defined']));
+      assert.equal(got.reference.told.filter((t) => t[0] === 'warn').length, warnings * MISSING.length,
+        'vis-network warns for each picture');
+      assert.deepEqual(got.tree.sizes, got.reference.sizes, 'the nodes, with their pictures or without');
+      assert.equal(Object.values(got.tree.sizes).every((s) => s.loaded), fallback, 'the broken image in place');
+      assert.equal(got.tree.picture, got.reference.picture, 'the picture of the network');
+    } finally {
+      await page.close();
+    }
+  });
+}

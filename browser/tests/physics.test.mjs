@@ -610,3 +610,62 @@ test("the border search of every kind of curve finds vis-network's points, the c
     await page.close();
   }
 });
+
+test("the border search skips finding the border's distance far from the node and finds vis-network's points", async () => {
+  const page = await bothLibraries();
+  try {
+    // A ring of nodes of every shape, some with a picture that is missing, joined across the
+    // ring by long edges of every smoothing, with heads drawn one by one at one end or both,
+    // some moved off the border, some with a shorter or longer reach than their node's.
+    const shapes = ['box', 'ellipse', 'circle', 'database', 'dot', 'star', 'diamond', 'text', 'square',
+      'triangle', 'triangleDown', 'hexagon', 'circularImage', 'image'];
+    const nodes = shapes.map((shape, i) => ({
+      id: `n${i}`, shape, label: i % 3 ? `마디 ${i}` : `node ${i}`, image: 'pictures/missing.png', size: 10 + (i % 4) * 8,
+      x: Math.round(900 * Math.cos((2 * Math.PI * i) / shapes.length)), y: Math.round(900 * Math.sin((2 * Math.PI * i) / shapes.length)),
+    }));
+    const smooth = [{ type: 'dynamic' }, { type: 'continuous' }, { type: 'cubicBezier', forceDirection: 'vertical', roundness: 0.4 },
+      { type: 'curvedCCW', roundness: 0.2 }, false];
+    const edges = [];
+    for (let i = 0; i < 28; i++) {
+      edges.push({ id: `e${i}`, from: `n${i % 14}`, to: `n${(i * 3 + 5 + Math.floor(i / 14)) % 14}`, smooth: smooth[i % smooth.length],
+        arrows: { to: { enabled: true, type: i % 2 ? 'circle' : 'bar' }, from: { enabled: i % 3 === 0, type: 'diamond' } },
+        ...(i % 4 === 2 ? { endPointOffset: { from: -6, to: 9 } } : {}), arrowStrikethrough: i % 5 !== 3 });
+    }
+    const result = await drawnByBoth(page, { nodes, edges, scale: 0.3 });
+    assert.ok(result.ink > 5000, `${result.ink} pixels of ink`);
+    assert.deepEqual(result.differing.slice(0, 10), [], `${result.differing.length} pixels differ from vis-network's picture`);
+    const [reference, tree] = [await arrowHeads(page, { nodes, edges }, 'reference'), await arrowHeads(page, { nodes, edges })];
+    assert.ok(reference.length > 35, `${reference.length} arrow heads`);
+    assert.deepEqual(tree.map((h) => [h.id, h.end, h.x, h.y, h.angle, h.length]),
+      reference.map((h) => [h.id, h.end, h.x, h.y, h.angle, h.length]), 'arrow heads elsewhere than vis-network puts them');
+    // How many times one drawing of each library asks a node for the distance of its border.
+    const asked = await page.evaluate(({ nodes, edges }) => Object.fromEntries(['reference', 'vis'].map((library) => {
+      const lib = window[library];
+      const container = document.createElement('div');
+      container.style.cssText = 'width:900px;height:600px;position:absolute;left:0;top:0';
+      document.body.append(container);
+      const network = new lib.Network(container, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) }, { physics: false });
+      network.moveTo({ position: { x: 0, y: 0 }, scale: 0.3 });
+      network.redraw();
+      const nodeClass = Object.getPrototypeOf(network.body.nodes.n0);
+      const distance = nodeClass.distanceToBorder;
+      let calls = 0;
+      nodeClass.distanceToBorder = function (...args) {
+        calls++;
+        return distance.apply(this, args);
+      };
+      try {
+        network.redraw();
+      } finally {
+        nodeClass.distanceToBorder = distance;
+      }
+      network.destroy();
+      container.remove();
+      return [library, calls];
+    })), { nodes, edges });
+    assert.ok(asked.reference >= 6 * reference.length, `vis-network asked ${asked.reference} times`);
+    assert.ok(asked.vis <= 0.75 * asked.reference, `the drawing asked ${asked.vis} times, vis-network ${asked.reference}`);
+  } finally {
+    await page.close();
+  }
+});

@@ -648,6 +648,82 @@ test('the library throws no exception as it loads and draws the network', async 
   }
 });
 
+// Options the validator finds fault with, as pages and people write them: the page's own
+// direction (the free layout's), a value of the wrong type, a misspelt name, an option
+// in the wrong place, several faults at once; options without a fault; and a graph of 400
+// nodes, on which the improved layout gives up with a message of its own. Each case: its
+// options and its links between nodes numbered from 0.
+const MESSAGE_CASES = [
+  ["the page's free layout", { layout: { hierarchical: { enabled: false, direction: 'Normal' } } }, [[0, 1]]],
+  ['a value of the wrong type', { nodes: { size: 'big' }, edges: { smooth: 3 } }, [[0, 1]]],
+  ['a misspelt name', { nodes: { colour: 'red' } }, [[0, 1]]],
+  ['an option in the wrong place', { edges: { shape: 'box' } }, [[0, 1]]],
+  ['several faults', { layout: { hierarchical: { direction: 'Normal', sortMethod: 'size' } }, physics: { solver: 'magic' },
+    nodez: {} }, [[0, 1]]],
+  ['no fault', { physics: { stabilization: false }, layout: { randomSeed: 1 } }, [[0, 1]]],
+  ['the layout gives up, with a fault', { layout: { hierarchical: { enabled: false, direction: 'Normal' } } },
+    randomLinks(400, 600)],
+];
+
+// The library's messages on the console (`error` and `info`), with their arguments and
+// whether the caller's frames were on the stack, for a network made with each case's
+// options and given them again with `setOptions`; and the options the network was left
+// with (its functions left out: the two libraries are minified apart).
+async function consoleMessages(page, library) {
+  return page.evaluate(async ({ library, cases }) => {
+    const lib = window[library];
+    const out = [];
+    for (const [name, options, links] of cases) {
+      const seen = [];
+      let inCaller = false;
+      const real = { error: console.error, info: console.info };
+      for (const level of Object.keys(real)) console[level] = (...args) => seen.push({ level, args, inCaller });
+      let left;
+      try {
+        const nodes = Array.from({ length: Math.max(...links.flat()) + 1 }, (_, i) => ({ id: i }));
+        const edges = links.map(([from, to]) => ({ from, to }));
+        inCaller = true;
+        const net = scratch(lib, { nodes: new lib.DataSet(nodes), edges: new lib.DataSet(edges) }, structuredClone(options));
+        net.setOptions(structuredClone(options));
+        inCaller = false;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        const { layoutEngine, nodesHandler, edgesHandler, physics } = net;
+        left = JSON.stringify({ layout: layoutEngine.options, nodes: nodesHandler.options, edges: edgesHandler.options,
+          physics: physics.options }, (key, value) => (typeof value === 'function' ? undefined : value));
+        net.done();
+      } finally {
+        inCaller = false;
+        Object.assign(console, real);
+      }
+      out.push({ name, seen, left });
+    }
+    return out;
+  }, { library, cases: MESSAGE_CASES });
+}
+
+// Where DevTools listen, each console message takes a stack trace with the source position
+// of every frame, and V8 parses the functions on the stack again for them: the page builds
+// its network in one function of megabytes. The option validator and the improved layout
+// print what vis-network prints, in its order, after the caller's script has run, and
+// leave the same options.
+test("the library's messages are vis-network's, printed after the caller has run", async () => {
+  const page = await openScratchWithReference();
+  try {
+    const [got, want] = [await consoleMessages(page, 'vis'), await consoleMessages(page, 'reference')];
+    for (const [i, { name, seen, left }] of want.entries()) {
+      const printed = (messages) => messages.map(({ level, args }) => ({ level, args }));
+      assert.deepEqual(printed(got[i].seen), printed(seen), `${name}: the messages`);
+      assert.equal(seen.length > 0, name !== 'no fault', `${name}: printed by vis-network`);
+      assert.ok(seen.every((m) => m.inCaller), `${name}: vis-network prints in the caller's stack`);
+      assert.deepEqual(got[i].seen.filter((m) => m.inCaller), [], `${name}: printed in the caller's stack`);
+      assert.equal(got[i].left, left, `${name}: the options left`);
+    }
+    assert.ok(want.at(-1).seen.some((m) => m.level === 'info' && m.args[0].startsWith(GAVE_UP)), 'the layout gave up');
+  } finally {
+    await page.close();
+  }
+});
+
 // What a script that reads or changes the DataSets sees, against the published library's
 // DataSet and DataView: each case runs on `lib` and returns what it saw, the events
 // included.

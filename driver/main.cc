@@ -8,6 +8,7 @@
 #include "driver/page_template.h"
 #include "system/arguments.h"
 #include "system/console.h"
+#include "system/language.h"
 #include "system/status.h"
 
 // Set by the build: 1 or 2, and the asset server's address.
@@ -31,10 +32,7 @@ int main(int argc, char** argv) {
   const bool ownWindow = tovrel::ownsConsole();
   if (arguments.size() < 2) {
     if (ownWindow) {
-      tovrel::showMessageBox(kProgram, std::string(kProgram) +
-                                           " makes a page from a list file.\n\nDrag a list "
-                                           "file onto " +
-                                           kProgram + ".exe, and its page appears beside it.");
+      tovrel::showMessageBox(kProgram, tovrel::say({tovrel::Text::kConverterUsage, {kProgram}}));
     }
     return 0;
   }

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 class FilesTest : public testing::Test {
  protected:
-  FileName name(const std::string& file) { return fileNamed(utf8FromPath(dir_ / file), "file"); }
+  FileName name(const std::string& file) {
+    return fileNamed(utf8FromPath(dir_ / file), FileRole::kFile);
+  }
 
   TempFolder temp_;
   const fs::path& dir_ = temp_.path;
@@ -46,12 +48,12 @@ TEST_F(FilesTest, FaultsNameThePathAndTheSystemsReason) {
   const FileName missing = name("missing.lst");
   for (const Status& status :
        {readWholeFile(missing, content), readRegularFile(missing, content)}) {
-    EXPECT_EQ(status.what, "cannot read file");
+    EXPECT_EQ(status.what.text, Text::kCannotReadFile);
     EXPECT_EQ(status.path, missing.shown);
-    EXPECT_FALSE(status.reason.empty());
+    EXPECT_FALSE(worded(status.reason, Language::kEnglish).empty());
   }
   FileStamp stamp;
-  EXPECT_EQ(statFile(missing, stamp).what, "cannot read file");
+  EXPECT_EQ(statFile(missing, stamp).what.text, Text::kCannotReadFile);
   // A folder opens, and then its reading fails: that is a fault, not an empty file.
   fs::create_directories(dir_ / "folder.lst");
   content = "left over";
@@ -83,10 +85,11 @@ TEST_F(FilesTest, AReadThatFailsIsNoShortFile) {
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     std::string content;
     const Status read = readHandle(handle, name("page.htm"), content, regularOnly);
-    EXPECT_EQ(read.what, "cannot read file");
-    EXPECT_EQ(read.reason, windowsReason(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(read.what.text, Text::kCannotReadFile);
+    EXPECT_EQ(read.reason, asGiven(windowsReason(ERROR_ACCESS_DENIED)));
   }
 }
+
 #else
 // The server's read takes neither a link nor a pipe, whose reading could block it.
 TEST_F(FilesTest, TheRegularReadRefusesLinksAndPipes) {
@@ -95,7 +98,7 @@ TEST_F(FilesTest, TheRegularReadRefusesLinksAndPipes) {
   ASSERT_EQ(mkfifo((dir_ / "pipe.htm").c_str(), 0600), 0);
   std::string content;
   EXPECT_FALSE(readRegularFile(name("link.htm"), content).ok());
-  EXPECT_EQ(readRegularFile(name("pipe.htm"), content).reason, "not a regular file");
+  EXPECT_EQ(readRegularFile(name("pipe.htm"), content).reason, Message{Text::kNotARegularFile});
   ASSERT_TRUE(readWholeFile(name("link.htm"), content).ok());
   EXPECT_EQ(content, "page");
   FileStamp stamp;

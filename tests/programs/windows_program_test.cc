@@ -283,6 +283,25 @@ TEST_F(WindowsProgramTest, ReasonsAreWindowsOwn) {
       << folder.err;
 }
 
+// What the programs say themselves is in Windows' display language, Korean or English, the
+// reasons in Windows' own words of that language. CTest runs this once more under a Korean
+// Windows.
+TEST_F(WindowsProgramTest, FaultLinesAreInTheDisplayLanguage) {
+  const bool korean = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN;
+  writeFile(dir_ / "family.htm", familyList());
+  const RunResult result = run(programs().front(), {"없는 목록.lst", "family.htm"});
+  const std::string missing = systemMessage(ERROR_FILE_NOT_FOUND);
+  const std::string expected =
+      korean ? "tovrel1: 목록 파일을 읽을 수 없습니다: '없는 목록.lst': " + missing +
+                   "\r\ntovrel1: 목록 파일이 곧 그 페이지입니다: 'family.htm': 페이지가 목록 "
+                   "파일을 덮어쓰게 됩니다. 목록 파일의 확장자를 바꾸십시오\r\n"
+             : "tovrel1: cannot read list file: '없는 목록.lst': " + missing +
+                   "\r\ntovrel1: list file is its own page: 'family.htm': its page would replace "
+                   "it; give the list file another extension\r\n";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, expected);
+}
+
 // A Korean page name as long as the file system allows is written, although the temporary
 // file's name would be longer. Under Wine that file system is Linux's, of 255 bytes: 83
 // syllables and ".htm".

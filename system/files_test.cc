@@ -90,6 +90,82 @@ TEST_F(FilesTest, AReadThatFailsIsNoShortFile) {
   }
 }
 
+// A rename over a page that another program holds open is tried again, for about two
+// seconds, and then said to be open in another program. A page that is read-only, or a
+// folder, is not tried again: no wait makes those replaceable. The waits are counted, and
+// the holder lets go after as many as a case says.
+TEST_F(FilesTest, ARenameOverAFileHeldOpenIsTriedAgain) {
+  enum Kind { kHeld, kHeldReadOnly, kFolder };
+  const struct {
+    const char* name;
+    Kind kind;
+    int heldFor;  // waits before the holder lets go; -1: never
+    size_t waits;
+    bool replaced;
+  } kCases[] = {
+      {"let go at once", kHeld, 0, 0, true},     {"let go after three waits", kHeld, 3, 3, true},
+      {"held throughout", kHeld, -1, 10, false}, {"read-only", kHeldReadOnly, -1, 0, false},
+      {"a folder", kFolder, -1, 0, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "page.htm");
+    writeFile(dir_ / "page.htm.0.tmp", "new page");
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (c.kind == kFolder) {
+      fs::create_directory(dir_ / "page.htm");
+    } else {
+      writeFile(dir_ / "page.htm", "old page");
+      if (c.kind == kHeldReadOnly)
+        SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+      if (c.heldFor != 0) {
+        holder = CreateFileW((dir_ / "page.htm").c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+      }
+    }
+    size_t waits = 0;
+    const Status replaced =
+        replaceFileWaiting(dir_ / "page.htm.0.tmp", name("page.htm"), [&](unsigned milliseconds) {
+          EXPECT_GT(milliseconds, 0u);
+          if (++waits == size_t(c.heldFor)) {
+            CloseHandle(holder);
+            holder = INVALID_HANDLE_VALUE;
+          }
+        });
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(waits, c.waits);
+    EXPECT_EQ(replaced.ok(), c.replaced);
+    EXPECT_FALSE(fs::exists(dir_ / "page.htm.0.tmp"));
+    if (c.replaced) {
+      EXPECT_EQ(readFile(dir_ / "page.htm"), "new page");
+      continue;
+    }
+    EXPECT_EQ(replaced.what.text, Text::kCannotReplaceFile);
+    const bool heldThroughout = c.kind == kHeld;
+    EXPECT_EQ(replaced.reason.text == Text::kOpenInAnotherProgram, heldThroughout)
+        << statusText(replaced, Language::kEnglish);
+    if (c.kind != kFolder) {
+      EXPECT_EQ(readFile(dir_ / "page.htm"), "old page");
+    }
+  }
+}
+
+// A file that another program holds open, letting others read it only, may still be
+// replaced: the check of writing does not refuse it.
+TEST_F(FilesTest, AFileHeldOpenForReadingIsWritable) {
+  writeFile(dir_ / "page.htm", "old page");
+  const HANDLE holder = CreateFileW((dir_ / "page.htm").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(checkWritable(name("page.htm")).ok());
+  CloseHandle(holder);
+  SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(checkWritable(name("page.htm")).ok());
+  SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 #else
 // The server's read takes neither a link nor a pipe, whose reading could block it.
 TEST_F(FilesTest, TheRegularReadRefusesLinksAndPipes) {

@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "system/files_internal.h"
@@ -238,18 +239,52 @@ Status checkWritable(const FileName& file) {
   }
   const HANDLE handle = CreateFileW(file.native.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return fileFault(FileAction::kWrite, file, windowsReason(GetLastError()));
+  const DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  // Windows checks the access before the sharing: a program that holds the file open, not
+  // letting others write, does not make it unwritable. The page is renamed over, not written.
+  if (error != ERROR_SUCCESS && error != ERROR_SHARING_VIOLATION) {
+    return fileFault(FileAction::kWrite, file, windowsReason(error));
   }
-  CloseHandle(handle);
   return {};
 }
 
-Status replaceFile(const fs::path& temporary, const FileName& file) {
-  if (MoveFileExW(temporary.c_str(), file.native.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
-  const std::string reason = windowsReason(GetLastError());
+namespace {
+
+// Whether a rename over `file` that failed with `error` may have been refused only while
+// another program held the file open: a reader, an indexer, a virus scanner.
+bool mayBeHeldOpen(DWORD error, const fs::path& file) {
+  if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
+                                   FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotAPlainFile) == 0;
+}
+
+// The waits before each further try: about two seconds in all, as git for Windows waits.
+constexpr unsigned kReplaceWaits[] = {10, 20, 40, 80, 160, 320, 320, 320, 320, 320};
+
+}  // namespace
+
+Status replaceFileWaiting(const fs::path& temporary, const FileName& file,
+                          const std::function<void(unsigned milliseconds)>& wait) {
+  DWORD error = ERROR_SUCCESS;
+  for (size_t tried = 0;; ++tried) {
+    if (MoveFileExW(temporary.c_str(), file.native.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+    error = GetLastError();
+    if (tried == std::size(kReplaceWaits) || !mayBeHeldOpen(error, file.native)) break;
+    wait(kReplaceWaits[tried]);
+  }
   removeTemporaryFile(temporary);
-  return fileFault(FileAction::kReplace, file, reason);
+  if (mayBeHeldOpen(error, file.native)) {
+    return fileFault(FileAction::kReplace, file,
+                     Message{Text::kOpenInAnotherProgram, {windowsReason(error)}});
+  }
+  return fileFault(FileAction::kReplace, file, windowsReason(error));
+}
+
+Status replaceFile(const fs::path& temporary, const FileName& file) {
+  return replaceFileWaiting(temporary, file, [](unsigned milliseconds) { Sleep(milliseconds); });
 }
 
 Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file) {

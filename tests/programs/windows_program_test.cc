@@ -328,6 +328,29 @@ TEST_F(WindowsProgramTest, FaultLinesAreInTheDisplayLanguage) {
   EXPECT_TRUE(result.err.ends_with(")\r\n")) << result.err;
 }
 
+// A list file given by its 8.3 short name, as some programs and scripts hand it over, gets
+// its page under the long name; the notice graph shows the path as it was given.
+TEST_F(WindowsProgramTest, ShortNamesGivePagesTheirLongNames) {
+  const std::string name = "홍씨 집안 가계도 2024";
+  const fs::path list = dir_ / fromUtf8(name + ".lst");
+  writeFile(list, familyList());
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(GetShortPathNameW(list.c_str(), shortPath.data(), MAX_PATH));
+  const std::string given = utf8(fs::path(shortPath));
+  ASSERT_NE(given.find('~'), std::string::npos) << given;
+  expectQuietSuccess(run(secondEdition(), {given}));
+  EXPECT_EQ(readFile(dir_ / fromUtf8(name + ".htm")), golden(secondEdition().familyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 2u);
+
+  writeFile(list, "#NODE\np1 Person Caf\xE9\n");
+  expectQuietSuccess(run(secondEdition(), {given}));
+  std::string shown = given;  // as the page's script holds it: "/" for "\\"
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  EXPECT_NE(readFile(dir_ / fromUtf8(name + ".htm")).find("\t\t\tlabel: '" + shown + "',\n"),
+            std::string::npos)
+      << shown;
+}
+
 // A Korean page name as long as the file system allows is written, although the temporary
 // file's name would be longer. Under Wine that file system is Linux's, of 255 bytes: 83
 // syllables and ".htm".

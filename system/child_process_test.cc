@@ -61,7 +61,13 @@ TEST(ChildProcessTest, ArgumentsArriveAsGiven) {
 }
 
 TEST(ChildProcessTest, OneThatRunsOnIsWaitedForThenEnded) {
-  const Shell shell = shellRunning("exec sleep 60", "ping -n 60 127.0.0.1 >NUL");
+  // A program itself, not one a shell starts: ending the shell would leave it holding the
+  // output open.
+#ifdef _WIN32
+  const Shell shell{R"(C:\windows\system32\ping.exe)", {"-n", "60", "127.0.0.1"}};
+#else
+  const Shell shell{"/bin/sleep", {"60"}};
+#endif
   ChildProcess child;
   ASSERT_TRUE(startChild(shell.program, shell.arguments, child).ok());
   EXPECT_EQ(waitForChild(*child, 50ms), std::nullopt);

@@ -1,7 +1,6 @@
 #include "system/user_settings.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace tovrel {
 namespace {
@@ -24,14 +23,6 @@ std::filesystem::path localDataFolder() {
   }
   const std::filesystem::path home = fromEnvironment("HOME");
   return home.empty() ? home : home / ".local" / "state";
-}
-
-bool userReadsKorean() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return std::string_view(value).starts_with("ko");
-  }
-  return false;
 }
 
 }  // namespace tovrel

@@ -22,6 +22,4 @@ std::filesystem::path documentsFolder() { return knownFolder(FOLDERID_Documents)
 
 std::filesystem::path localDataFolder() { return knownFolder(FOLDERID_LocalAppData); }
 
-bool userReadsKorean() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN; }
-
 }  // namespace tovrel

@@ -21,6 +21,7 @@
 #include "system/child_process.h"
 #include "system/console.h"
 #include "system/files.h"
+#include "system/language.h"
 #include "system/notification_icon.h"
 #include "system/process.h"
 #include "system/running_programs.h"
@@ -197,7 +198,7 @@ void follow(Tray& tray, Child& child, LogFile& log) {
 int runTray(const TrayOptions& options) {
   const fs::path programFolder = programPath().parent_path();
   Tray tray;
-  tray.language = userReadsKorean() ? Language::kKorean : Language::kEnglish;
+  tray.language = systemLanguage();
   tray.openPagesOnStart = options.openPages;
   // One icon for a user: started again with nothing to open, it shows the list of the one
   // that runs.

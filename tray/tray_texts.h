@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "system/catalogue.h"
 #include "tray/serve_output.h"
 
 namespace tovrel {
-
-enum class Language { kEnglish, kKorean };
 
 enum class TrayText {
   kOpenPages,      // the menu's first, default item

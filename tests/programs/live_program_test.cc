@@ -20,9 +20,9 @@
 #include "driver/draw_graph.h"
 #include "gtest/gtest.h"
 #include "serve/http/beast.h"
-#include "serve/live/findings_report.h"
-#include "serve/live/legend.h"
-#include "serve/live/live_script.h"
+#include "serve/live/show/findings_report.h"
+#include "serve/live/show/legend.h"
+#include "serve/live/show/live_script.h"
 #include "tests/support/address_sanitizer.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
@@ -387,20 +387,34 @@ TEST_F(LiveProgramTest, EverySaveIsShownHoweverTheEditorWritesIt) {
   }
 }
 
-TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNoFindingsOfItsFirstHalf) {
-  Process server;
-  // Longer than the pause can last on a busy machine.
-  const unsigned short port = serve(server, {"--findings-quiet", "10000"});
-  ASSERT_NE(port, 0) << server.stdoutText();
+// An editor that writes a save in two steps, or empties the file before it writes it: the
+// page shows neither the first step's findings nor an empty graph.
+TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNothingOfItsFirstHalf) {
   const std::string whole = kFamily.substr(0, kFamily.find("#END")) + "p1 p2 parentOf\n#END\n";
-  writeFile(list_, whole.substr(0, whole.rfind("parentOf") + 3));  // "p1 p2 par"
-  std::this_thread::sleep_for(300ms);
-  writeFile(list_, whole);
-  std::uint64_t since = 1;
-  const std::string event = eventWhere(port, page_, since, [](const std::string&) { return true; });
-  EXPECT_TRUE(event.starts_with("2 graph\n{\"total\":0,")) << event;
-  EXPECT_NE(event.find("from: 'p1',\n\t\t\tto: 'p2'"), std::string::npos) << event;
-  EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+  const struct {
+    const char* name;
+    std::string first;
+  } kFirstHalves[] = {
+      {"cut inside a line", whole.substr(0, whole.rfind("parentOf") + 3)},  // "p1 p2 par"
+      {"an empty file", ""},
+  };
+  for (const auto& half : kFirstHalves) {
+    writeFile(list_, kFamily);
+    Process server;
+    // Longer than the pause can last on a busy machine.
+    const unsigned short port = serve(server, {"--findings-quiet", "10000"});
+    ASSERT_NE(port, 0) << server.stdoutText();
+    writeFile(list_, half.first);
+    std::this_thread::sleep_for(300ms);
+    writeFile(list_, whole);
+    std::uint64_t since = 1;
+    const std::string event =
+        eventWhere(port, page_, since, [](const std::string&) { return true; });
+    EXPECT_TRUE(event.starts_with("2 graph\n{\"total\":0,")) << half.name << "\n" << event;
+    EXPECT_NE(event.find("from: 'p1',\n\t\t\tto: 'p2'"), std::string::npos) << half.name << "\n"
+                                                                            << event;
+    EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+  }
 }
 
 // The rest of the first line of the program's output that begins with `start`, once there is

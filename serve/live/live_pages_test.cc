@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -60,7 +61,10 @@ TEST_F(PublishTest, AVersionForEachSaveThatChangesThePage) {
   publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
   publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
   EXPECT_EQ(page.feed.current().number, 3u);
-  EXPECT_EQ(*page.feed.current().message, "3 missing\nfamily.lst was removed or renamed");
+  EXPECT_EQ(
+      nlohmann::json::parse(*page.feed.current().message),
+      (nlohmann::json{
+          {"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
   save(page, kFamily);
   EXPECT_EQ(page.feed.current().number, 4u);
   const std::string list = page.listPath;

@@ -3,7 +3,6 @@
 #include "driver/display_network.h"
 #include "driver/page_path.h"
 #include "listfile/utf8.h"
-#include "page/json_string.h"
 #include "serve/live/feed/envelope.h"
 #include "serve/live/show/findings_report.h"
 #include "system/files.h"
@@ -30,12 +29,9 @@ void printFindings(const LivePage& page, Shown& shown, const std::vector<PlacedF
 }
 
 // The list file's name, from which the page names what it saves ("family.lst": family.png).
-std::string listNameJson(const LivePage& page) {
+std::string listName(const LivePage& page) {
   const std::u8string name = pathFromUtf8(page.listPath).filename().u8string();
-  std::string json;
-  appendJsonString(
-      toValidUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())), json);
-  return json;
+  return toValidUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
 }
 
 bool changesNothing(const Shown& shown, const LiveRender& render, const std::string& findings) {
@@ -45,25 +41,31 @@ bool changesNothing(const Shown& shown, const LiveRender& render, const std::str
          shown.section == render.section;
 }
 
-// The version after the feed's current one, which shows `render`.
+// The version after the feed's current one, which shows `render`: its page, with the start
+// of the page's script, and the message that brings it to the tabs that show the one before.
 LiveVersion nextVersion(const LivePage& page, const Shown& shown, const LiveRender& render,
                         const std::string& findings) {
   LiveVersion next;
   next.number = page.feed.current().number + 1;
+  const std::string list = listName(page);
   if (!render.drawn) {
-    next.page = std::make_shared<const std::string>(placeholderPage());
+    // The placeholder shows no graph of this version: it asks for the one there is at once.
+    next.page = std::make_shared<const std::string>(placeholderPage(
+        {.version = 0, .kind = EnvelopeKind::kMissing, .notice = render.notice, .list = list}));
     next.message = std::make_shared<const std::string>(encodeEnvelope(
         {.version = next.number, .kind = EnvelopeKind::kMissing, .notice = render.notice}));
     next.named = shown.named;
     return next;
   }
-  const LiveState state{next.number, findings, render.legend, listNameJson(page)};
-  next.page = std::make_shared<const std::string>(withLiveScript(render.page, state));
-  next.message = std::make_shared<const std::string>(encodeEnvelope({.version = next.number,
-                                                                     .kind = EnvelopeKind::kGraph,
-                                                                     .findings = findings,
-                                                                     .legend = render.legend,
-                                                                     .graph = render.section}));
+  Envelope envelope{.version = next.number,
+                    .kind = EnvelopeKind::kGraph,
+                    .findings = findings,
+                    .legend = render.legend,
+                    .list = list};
+  next.page = std::make_shared<const std::string>(withLiveScript(render.page, envelope));
+  envelope.graph = render.section;
+  envelope.list.reset();
+  next.message = std::make_shared<const std::string>(encodeEnvelope(envelope));
   next.named = std::make_shared<const std::vector<std::string>>(render.named);
   return next;
 }

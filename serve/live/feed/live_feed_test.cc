@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace tovrel {
@@ -54,7 +55,8 @@ TEST(LiveFeedTest, PollsGetTheNextVersionOnly) {
   const Answers due = feed.takeDue(Clock::now());
   ASSERT_EQ(due.polls.size(), 1u);
   EXPECT_EQ(due.polls.front().responder.connection, b);
-  EXPECT_EQ(*due.message, "1 same\n");
+  EXPECT_EQ(nlohmann::json::parse(*due.message),
+            (nlohmann::json{{"version", 1}, {"kind", "same"}}));
   const Answers second = feed.publish(version(2, "two"));
   ASSERT_EQ(second.polls.size(), 1u) << "the dropped poll is not answered";
   EXPECT_EQ(second.polls.front().responder.connection, a);
@@ -63,7 +65,8 @@ TEST(LiveFeedTest, PollsGetTheNextVersionOnly) {
   EXPECT_TRUE(feed.poll(2, Clock::now() + 1h, responder(a, 1)).polls.empty());
   const Answers stop = feed.takeAll();
   EXPECT_EQ(stop.polls.size(), 1u);
-  EXPECT_EQ(*stop.message, "2 same\n");
+  EXPECT_EQ(nlohmann::json::parse(*stop.message),
+            (nlohmann::json{{"version", 2}, {"kind", "same"}}));
   EXPECT_TRUE(feed.takeAll().polls.empty());
 }
 
@@ -78,7 +81,8 @@ TEST(LiveFeedTest, TheOldestHeldPollsMakeRoom) {
   const Answers room = feed.makeRoom(3);
   ASSERT_EQ(room.polls.size(), 3u);
   for (int n = 0; n < 3; ++n) EXPECT_EQ(room.polls[n].responder.connection, held[n]);
-  EXPECT_EQ(*room.message, "1 same\n");
+  EXPECT_EQ(nlohmann::json::parse(*room.message),
+            (nlohmann::json{{"version", 1}, {"kind", "same"}}));
   EXPECT_EQ(feed.takeAll().polls.size(), 2u);
 }
 

@@ -54,8 +54,8 @@ Status hashListFile(const std::string& listPath, std::uint64_t& hash) {
   return {};
 }
 
-std::string withLiveScript(const std::string& page, const LiveState& state) {
-  const std::string script = liveScript(state);
+std::string withLiveScript(const std::string& page, const Envelope& start) {
+  const std::string script = liveScript(start);
   size_t at = page.rfind("</body>");
   if (at == std::string::npos) at = page.size();
   std::string out;
@@ -64,10 +64,10 @@ std::string withLiveScript(const std::string& page, const LiveState& state) {
   return out;
 }
 
-std::string placeholderPage() {
+std::string placeholderPage(const Envelope& start) {
   return "<!DOCTYPE html>\n<html>\n<head>\n\t<meta charset='UTF-8'/>\n\t<title>tovrel "
          "live page</title>\n</head>\n<body>\n" +
-         liveScript(LiveState{}) + "</body>\n</html>\n";
+         liveScript(start) + "</body>\n</html>\n";
 }
 
 }  // namespace tovrel

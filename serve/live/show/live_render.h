@@ -35,13 +35,14 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
 // A hash of the list file's content, to tell whether it still holds the text last read.
 Status hashListFile(const std::string& listPath, std::uint64_t& hash);
 
-// The page with the live script inserted before its last "</body>", given `state`, the state
-// of the list file that `page` shows. A page without a body gets the script at its end.
-std::string withLiveScript(const std::string& page, const LiveState& state);
+// The page with the live script inserted before its last "</body>", given `start`, the
+// state of the list file that `page` shows (see liveScript). A page without a body gets the
+// script at its end.
+std::string withLiveScript(const std::string& page, const Envelope& start);
 
 // The page shown while the list file cannot be read: only the script, which shows the
-// notice and reloads once there is a graph.
-std::string placeholderPage();
+// notice of `start` and reloads once there is a graph.
+std::string placeholderPage(const Envelope& start);
 
 }  // namespace tovrel
 

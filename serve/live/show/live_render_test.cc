@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "driver/draw_graph.h"
 #include "serve/live/show/live_script.h"
@@ -59,19 +60,25 @@ TEST_F(LiveRenderTest, AMissingListFileIsANoticeNamingIt) {
 }
 
 TEST_F(LiveRenderTest, TheScriptGoesOnceBeforeTheLastBodyEnd) {
-  const LiveState state{7, R"({"total":0,"rows":[]})", std::string(kNoLegend), R"("family.lst")"};
+  const Envelope start{.version = 7,
+                       .kind = EnvelopeKind::kGraph,
+                       .findings = R"({"total":0,"rows":[]})",
+                       .legend = kNoLegend,
+                       .list = "family.lst"};
   const std::string page = "<body>a</body>\n<!-- </body> -->\n</html>\n";
-  const std::string live = withLiveScript(page, state);
-  const std::string script = liveScript(state);
+  const std::string live = withLiveScript(page, start);
+  const std::string script = liveScript(start);
   EXPECT_EQ(live, "<body>a</body>\n<!-- " + script + "</body> -->\n</html>\n");
-  EXPECT_TRUE(script.starts_with(
-      "<script type='text/javascript'>\nvar tovrelLiveVersion = 7, tovrelLiveFindings = "
-      "{\"total\":0,\"rows\":[]}, tovrelLiveLegend = {\"classes\":[],"))
-      << script.substr(0, 200);
-  EXPECT_NE(script.find(", tovrelLiveList = \"family.lst\";\n"), std::string::npos);
+  // The start, as one statement on the script's first line.
+  const std::string first = "<script type='text/javascript'>\nvar tovrelLiveState = ";
+  ASSERT_TRUE(script.starts_with(first)) << script.substr(0, 200);
+  const size_t end = script.find(";\n", first.size());
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(script.substr(first.size(), end - first.size())),
+            nlohmann::json::parse(encodeEnvelope(start)));
   // The script file ends the element only where liveScript does.
   EXPECT_EQ(script.find("</"), script.size() - std::string_view("</script>\n").size());
-  EXPECT_EQ(withLiveScript("no body", state), "no body" + liveScript(state));
+  EXPECT_EQ(withLiveScript("no body", start), "no body" + liveScript(start));
 }
 
 // The legend goes with a graph that the page draws, not with the error or notice graph.

@@ -27,7 +27,7 @@ struct Live {
   LiveRouteSettings settings;
   LivePageList& pages;
   FileCache& cache;
-  std::once_flag served;
+  std::once_flag served{};
 };
 
 Reply htmlReply(std::shared_ptr<const std::string> bytes) {
@@ -153,7 +153,7 @@ Status newLiveToken(std::string& token) {
 }
 
 Route liveRoute(LiveRouteSettings settings, LivePageList& pages, FileCache& cache) {
-  auto live = std::make_shared<Live>(std::move(settings), pages, cache);
+  const auto live = std::shared_ptr<Live>(new Live{std::move(settings), pages, cache});
   Route route;
   route.prefix = {"live"};
   route.handler = [live](const Request& request, Responder responder) {

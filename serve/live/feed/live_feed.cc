@@ -10,20 +10,18 @@ namespace tovrel {
 
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-Reply messageReply(std::shared_ptr<const std::string> message) {
+Reply liveReply(std::shared_ptr<const std::string> bytes, std::string contentType) {
   Reply reply;
-  reply.contentType = "text/plain; charset=utf-8";
+  reply.contentType = std::move(contentType);
   reply.cacheControl = "no-store";
-  reply.bytes = std::move(message);
+  reply.bytes = std::move(bytes);
   return reply;
 }
 
-}  // namespace
-
 void send(Answers answers) {
-  for (const HeldPoll& poll : answers.polls) respond(poll.responder, messageReply(answers.message));
+  for (const HeldPoll& poll : answers.polls) {
+    respond(poll.responder, liveReply(answers.message, "application/json; charset=utf-8"));
+  }
   for (const std::shared_ptr<WebSocket>& socket : answers.sockets) {
     sendText(socket, answers.message);
   }

@@ -39,6 +39,10 @@ struct Answers {
 // Sends each of them `message`; from any thread.
 void send(Answers answers);
 
+// An answer of the live pages' own: `bytes` of `contentType`, which the browser keeps nowhere,
+// since the next version may differ.
+Reply liveReply(std::shared_ptr<const std::string> bytes, std::string contentType);
+
 // The versions of one live page, and the polls and sockets that wait for the next: published
 // by the watcher's thread, read by the server's. It holds its own lock, and does nothing
 // under it but take and give what it holds.

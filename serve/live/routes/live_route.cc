@@ -31,11 +31,7 @@ struct Live {
 };
 
 Reply htmlReply(std::shared_ptr<const std::string> bytes) {
-  Reply reply;
-  reply.contentType = "text/html; charset=utf-8";
-  reply.cacheControl = "no-store";
-  reply.bytes = std::move(bytes);
-  return reply;
+  return liveReply(std::move(bytes), "text/html; charset=utf-8");
 }
 
 // N of "?since=N" in a request target; 0 when there is none.

@@ -72,23 +72,23 @@ LivePages::~LivePages() {
 }
 
 // Reads the list file and publishes the page's first version.
-LivePages::Watched& LivePages::startWatching(LivePage& page) {
+void LivePages::startWatching(LivePage& page) {
   watched_.push_back(std::make_unique<Watched>(
       Watched{page, settings_.page, ListFileWatch(settings_.timing.watch), {}, {}}));
   Watched& watched = *watched_.back();
-  step(watched, watched.watch.begin(watched.stamp(), lookTime()));
-  return watched;
+  step(watched, true);
 }
 
-// Takes the watcher's step of the list file, and publishes what it brings. Out of memory,
-// from the reading of a huge list file or the making of its page, ends this step alone: it is
-// said on the page, over the last graph, until the list file changes.
-void LivePages::step(Watched& watched, WatchStep begun) {
+// Takes the watcher's next step with the list file (`first`: its first reading), and publishes
+// what it brings. Out of memory, from the reading of a huge list file or the making of its
+// page, ends this step alone: it is said on the page, over the last graph, until the list file
+// changes.
+void LivePages::step(Watched& watched, bool first) {
   const Publishing how{settings_.writePages, callbacks_.logLine};
   try {
-    const bool due = begun == WatchStep::kRead
-                         ? watched.watch.wasRead(watched.read()) == WatchStep::kPublish
-                         : lookAt(watched.watch, watched, lookTime());
+    const bool due = first ? watched.watch.begin(watched.stamp(), lookTime()) == WatchStep::kRead &&
+                                 watched.watch.wasRead(watched.read()) == WatchStep::kPublish
+                           : lookAt(watched.watch, watched, lookTime());
     if (due) publish(watched.page, watched.shown, std::move(watched.render), how);
   } catch (const std::bad_alloc&) {
     watched.render = LiveRender();
@@ -115,7 +115,7 @@ void LivePages::watch(std::stop_token stop) {
     }
     busy = false;
     for (const std::unique_ptr<Watched>& watched : watched_) {
-      step(*watched, WatchStep::kWait);
+      step(*watched, false);
       send(watched->page.feed.takeDue(Clock::now()));
       busy = busy || watched->watch.busy();
     }

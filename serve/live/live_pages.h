@@ -53,14 +53,13 @@ class LivePages {
   LivePages(const LivePages&) = delete;
   LivePages& operator=(const LivePages&) = delete;
 
+ private:
   struct Watched;  // one list file, as the watcher's thread keeps it
 
- private:
   void watch(std::stop_token stop);
   void lookForNewListFiles();
-  Watched& startWatching(LivePage& page);
-  // With `begun` kRead, the reading begin() asked for; otherwise the next look.
-  void step(Watched& watched, WatchStep begun);
+  void startWatching(LivePage& page);
+  void step(Watched& watched, bool first);
 
   LivePageList& pages_;
   const LiveSettings settings_;

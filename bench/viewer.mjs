@@ -383,7 +383,8 @@ async function stabilized(browser, graph, view) {
     let s = await waitFor(page, (s) => s.ref !== null, () => Infinity, deadline);
     s = await waitFor(page, (s) => s.ref.done !== null, (s) => s.ref.started + REST_LIMIT_MS, deadline);
     const ref = s.ref;
-    const quality = await layoutQuality(page);
+    // A network in the midst of stabilize() holds its drawings back: no use waiting for one.
+    const quality = await layoutQuality(page, 'network', { wait: ref.done === null ? 1000 : 10000 });
     quality.moving = ref.done === null;
     return { time: ref.done === null ? null : ref.done - ref.started, limit: REST_LIMIT_MS, steps: ref.steps, quality,
       load: loadBetween(at, Date.now()) };

@@ -62,7 +62,7 @@ TEST(OptionsTest, ListeningOnThisMachineOnly) {
   EXPECT_EQ(base.host, "localhost");
   ASSERT_TRUE(assetBaseListening("http://127.0.0.1", base).ok());
   EXPECT_EQ(base, loopback("127.0.0.1", 80, "127.0.0.1"));
-  EXPECT_EQ(assetBaseListening("https://assets.example.org", base).what,
+  EXPECT_EQ(statusText(assetBaseListening("https://assets.example.org", base), Language::kEnglish),
             "the pages of this build load vis.js from https://assets.example.org, which is not "
             "this machine: give --listen 127.0.0.1:PORT");
 }
@@ -96,7 +96,7 @@ TEST(OptionsTest, FaultsNameTheOptionAndWhatItNeeds) {
   for (const auto& fault : kFaults) {
     Options options;
     const Status parsed = parseOptions(fault.arguments, options);
-    EXPECT_EQ(parsed.what, fault.what) << fault.arguments.back();
+    EXPECT_EQ(statusText(parsed, Language::kEnglish), fault.what) << fault.arguments.back();
     EXPECT_FALSE(parsed.namesPath) << fault.arguments.back();
   }
 }

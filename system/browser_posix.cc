@@ -56,35 +56,42 @@ fs::path writeForwarder(const std::string& url) {
   return file;
 }
 
+// Starts xdg-open on `argument` without waiting for it; false when it cannot be started.
+bool startXdgOpen(std::string argument) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // What xdg-open and the browser say is theirs, not this program's output.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
 }  // namespace
 
 BrowserOpened openInBrowser(const std::string& url) {
   BrowserOpened opened;
   opened.forwarder = writeForwarder(url);
   if (opened.forwarder.empty()) return opened;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // What xdg-open and the browser say is theirs, not this program's output.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string program = "xdg-open", argument = opened.forwarder.string();
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t child = 0;
-  const int error = posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
+  opened.started = startXdgOpen(opened.forwarder.string());
+  if (!opened.started) {
     removeForwarder(opened.forwarder);
     opened.forwarder.clear();
-    return opened;
   }
-  std::thread([child] {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  opened.started = true;
   return opened;
 }
+
+bool openDocument(const std::filesystem::path& file) { return startXdgOpen(file.string()); }
 
 void removeForwarder(const std::filesystem::path& forwarder) {
   if (forwarder.empty()) return;

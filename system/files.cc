@@ -26,21 +26,34 @@ std::string utf8FromPath(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-FileName fileNamed(std::string_view utf8, std::string_view role) {
+FileName fileNamed(std::string_view utf8, FileRole role) {
   return FileName{pathFromUtf8(utf8), std::string(utf8), role};
 }
 
-Status fileFault(std::string_view verb, const FileName& file, std::string reason) {
-  std::string what(verb);
-  what.append(" ").append(file.role);
+Status fileFault(FileAction action, const FileName& file, Message reason) {
+  static constexpr Text kTexts[4][4] = {
+      {Text::kCannotReadFile, Text::kCannotReadListFile, Text::kCannotReadPage,
+       Text::kCannotReadFolder},
+      {Text::kCannotWriteFile, Text::kCannotWriteListFile, Text::kCannotWritePage,
+       Text::kCannotWriteFolder},
+      {Text::kCannotCreateFile, Text::kCannotCreateListFile, Text::kCannotCreatePage,
+       Text::kCannotCreateFolder},
+      {Text::kCannotReplaceFile, Text::kCannotReplaceListFile, Text::kCannotReplacePage,
+       Text::kCannotReplaceFolder},
+  };
+  const Text what = kTexts[static_cast<int>(action)][static_cast<int>(file.role)];
   return fault(what, file.shown, std::move(reason));
+}
+
+Status fileFault(FileAction action, const FileName& file, std::string systemReason) {
+  return fileFault(action, file, asGiven(std::move(systemReason)));
 }
 
 Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FILE*& opened) {
   const std::string pageName = utf8FromPath(beside.native.filename());
   // A page whose own name is too long would fail only when the finished page is renamed.
   if (nameLength(pageName, kFileNameUnits) > kMaxNameLength) {
-    return fileFault("cannot create", beside, nameTooLongReason());
+    return fileFault(FileAction::kCreate, beside, nameTooLongReason());
   }
   std::string reason;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -55,7 +68,7 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
     reason = created.reason;
     if (!existsAlready(temporary)) break;  // a left-over temporary file: try the next name
   }
-  return fileFault("cannot create", beside, reason);
+  return fileFault(FileAction::kCreate, beside, reason);
 }
 
 void removeTemporaryFile(const fs::path& temporary) {

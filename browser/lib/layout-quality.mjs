@@ -67,11 +67,17 @@ function median(values) {
 // Runs in the page: draws the network once more, so that every node's box stands where the
 // node does now (vis-network brings the boxes up to date as it draws), and returns the boxes
 // of the nodes shown and the lengths of the edges between two of them (from centre to
-// centre). `name` is the global that holds the network. Works with vis 4.21.0 too.
-function measureInPage(name) {
+// centre). A network that does not draw now (one in the midst of stabilize() holds its
+// drawings back) has each node's box brought up to date by the node itself instead.
+// `name` is the global that holds the network. Works with vis 4.21.0 too.
+function measureInPage({ name, wait }) {
   const network = window[name];
   const collect = (redrawn) => {
     const { body } = network;
+    if (!redrawn) {
+      const ctx = network.canvas.getContext();
+      for (const id of body.nodeIndices) body.nodes[id].updateBoundingBox(ctx);
+    }
     const shown = new Set(body.nodeIndices.map(String));
     const boxes = body.nodeIndices.map((id) => {
       const b = network.getBoundingBox(id);
@@ -90,8 +96,7 @@ function measureInPage(name) {
     return { boxes, lengths, redrawn };
   };
   return new Promise((resolve) => {
-    // A library that does not draw on request is measured with the boxes of its last drawing.
-    const timer = setTimeout(() => resolve(collect(false)), 10000);
+    const timer = setTimeout(() => resolve(collect(false)), wait);
     network.once('afterDrawing', () => {
       clearTimeout(timer);
       resolve(collect(true));
@@ -101,8 +106,9 @@ function measureInPage(name) {
 }
 
 // The figures of the network held by the page's global `name` (the page's own `network`
-// unless said): { nodes, overlaps, looked, edges, spread, redrawn }.
-export async function layoutQuality(page, name = 'network') {
-  const { boxes, lengths, redrawn } = await page.evaluate(measureInPage, name);
+// unless said): { nodes, overlaps, looked, edges, spread, redrawn }; `redrawn` is false where
+// no drawing came within `wait` milliseconds of asking for one.
+export async function layoutQuality(page, name = 'network', { wait = 10000 } = {}) {
+  const { boxes, lengths, redrawn } = await page.evaluate(measureInPage, { name, wait });
   return { nodes: boxes.length, ...overlappingPairs(boxes), edges: lengths.length, spread: lengthSpread(lengths), redrawn };
 }

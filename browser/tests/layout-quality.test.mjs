@@ -99,21 +99,26 @@ test("a page's network: its boxes with their labels, and its edges' lengths betw
     const place = (at) => page.evaluate((at) => {
       for (const [id, [x, y]] of Object.entries(at)) network.moveNode(id, x, y);
     }, at);
+    // A network that holds its drawings back, as one does in the midst of stabilize().
+    const holdDrawings = (held) => page.evaluate((held) => network.body.emitter.emit(held ? '_blockRedraw' : '_allowRedraw'), held);
     const cases = [
-      { name: 'labels meet below dots that are apart', d2: [100, 0], overlaps: 1 },
-      { name: 'labels apart', d2: [0, 300], overlaps: 0 },
+      { name: 'labels meet below dots that are apart', d2: [100, 0], overlaps: 1, redrawn: true },
+      { name: 'labels apart', d2: [0, 300], overlaps: 0, redrawn: true },
+      { name: 'labels meet, not drawn', d2: [100, 0], overlaps: 1, redrawn: false },
+      { name: 'labels apart, not drawn', d2: [0, 300], overlaps: 0, redrawn: false },
     ];
-    for (const { name, d2, overlaps } of cases) {
+    for (const { name, d2, overlaps, redrawn } of cases) {
+      await holdDrawings(!redrawn);
       await place({ d1: [0, 0], d2, b1: [1000, 0], b2: [1000, 600] });
       const dots = await page.evaluate(() => {
         const [a, b] = ['d1', 'd2'].map((id) => network.body.nodes[id]);
         return { apart: Math.hypot(a.x - b.x, a.y - b.y), radius: a.shape.options.size };
       });
       assert.ok(dots.apart > 2 * dots.radius, `${name}: the dots themselves overlap`);
-      const quality = await layoutQuality(page);
+      const quality = await layoutQuality(page, 'network', { wait: 1000 });
       const lengths = [Math.hypot(...d2), 600, 1000];
       assert.deepEqual({ ...quality, spread: quality.spread.toFixed(9) }, {
-        nodes: 4, overlaps, looked: quality.looked, edges: 3, spread: lengthSpread(lengths).toFixed(9), redrawn: true,
+        nodes: 4, overlaps, looked: quality.looked, edges: 3, spread: lengthSpread(lengths).toFixed(9), redrawn,
       }, name);
     }
   } finally {

@@ -36,7 +36,7 @@ TEST_F(ArgumentsTest, ListFilesAreNamedSoOrAnyFileButAPage) {
   for (const char* name : {"family.lst", "FAMILY.LST", "family.Lst", "notes.txt", "family"}) {
     ArgumentKind kind = ArgumentKind::kFolder;
     const Status sorted = sortArgument(write(name), kind);
-    EXPECT_TRUE(sorted.ok()) << name << ": " << sorted.what;
+    EXPECT_TRUE(sorted.ok()) << name << ": " << statusText(sorted);
     EXPECT_EQ(kind, ArgumentKind::kListFile) << name;
   }
   fs::create_directories(dir_ / "maps.lst");
@@ -49,30 +49,31 @@ TEST_F(ArgumentsTest, MissingPathsPagesAndDevicesAreFaults) {
   write("family.htm");
   write("family.HTML");
   const struct {
-    std::string argument, what;
+    std::string argument;
+    Text what;
   } kFaults[] = {
-      {path("x.htm"), "cannot find"},
-      {path("nope"), "cannot find"},
-      {path("nodir") + "/", "cannot find"},
-      {"", "cannot find"},
-      {path("nope.lst"), "cannot read list file"},
-      {path("family.htm/x.lst"), "cannot read list file"},
-      {path("family.htm"), "not a list file or a folder"},
-      {path("family.HTML"), "not a list file or a folder"},
+      {path("x.htm"), Text::kCannotFind},
+      {path("nope"), Text::kCannotFind},
+      {path("nodir") + "/", Text::kCannotFind},
+      {"", Text::kCannotFind},
+      {path("nope.lst"), Text::kCannotReadListFile},
+      {path("family.htm/x.lst"), Text::kCannotReadListFile},
+      {path("family.htm"), Text::kNotAListFileOrFolder},
+      {path("family.HTML"), Text::kNotAListFileOrFolder},
   };
   for (const auto& fault : kFaults) {
     ArgumentKind kind;
     const Status status = sortArgument(fault.argument, kind);
-    EXPECT_EQ(status.what, fault.what) << fault.argument;
+    EXPECT_EQ(status.what.text, fault.what) << fault.argument;
     EXPECT_EQ(status.path, fault.argument);
   }
   // In the system's words: "No such file or directory", on Windows "File not found."
   FileStamp stamp;
   ArgumentKind kind;
   EXPECT_EQ(sortArgument(path("x.htm"), kind).reason,
-            statTarget(fileNamed(path("x.htm"), "file"), stamp).reason);
+            statTarget(fileNamed(path("x.htm"), FileRole::kFile), stamp).reason);
 #ifndef _WIN32
-  EXPECT_EQ(sortArgument("/dev/null", kind).what, "not a list file or a folder");
+  EXPECT_EQ(sortArgument("/dev/null", kind).what.text, Text::kNotAListFileOrFolder);
 #endif
 }
 
@@ -88,7 +89,7 @@ TEST_F(ArgumentsTest, FoldersGiveTheirListFilesInNameOrder) {
   ASSERT_TRUE(listFilesIn(dir_.string(), lists).ok());
   EXPECT_EQ(lists, (std::vector<std::string>{path("A.LST"), path("b.lst")}));
   const Status missing = listFilesIn(path("missing"), lists);
-  EXPECT_EQ(missing.what, "cannot read folder");
+  EXPECT_EQ(missing.what.text, Text::kCannotReadFolder);
   EXPECT_EQ(missing.path, path("missing"));
   EXPECT_TRUE(lists.empty());
 }

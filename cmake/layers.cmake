@@ -32,8 +32,8 @@ set(TOVREL_LAYERS_BELOW_serve/live system page listfile validation render driver
     serve/live/watch serve/live/feed serve/live/show)
 set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver serve/http
     serve/live/watch serve/live/feed serve/live/show serve/live/routes serve/live)
-# tovrel-tray, the notification icon that runs tovrel-serve as a program of its own.
-set(TOVREL_LAYERS_BELOW_tray system)
+# tray/ (tovrel-tray) runs tovrel-serve as a program, and so needs nothing of its rooms.
+set(TOVREL_LAYERS_BELOW_serve/tray system)
 
 # tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
 function(tovrel_layer folder)
@@ -60,7 +60,8 @@ function(tovrel_check_includes folder target)
   endif()
   string(JOIN "," allowed ${folder} ${below})
   string(JOIN "," layers system page listfile validation render driver serve serve/http
-         serve/live serve/live/watch serve/live/feed serve/live/show serve/live/routes tray)
+         serve/live serve/live/watch serve/live/feed serve/live/show serve/live/routes
+         serve/tray)
   string(REPLACE "/" "_" name ${folder})
   add_custom_command(
     OUTPUT ${stamp}

@@ -28,7 +28,8 @@ Status publishFolders(const std::vector<std::string>& given,
                       std::vector<PublishedFolder>& folders) {
   for (const std::string& argument : given) {
     PublishedFolder folder;
-    if (Status read = resolvePath(fileNamed(argument, FileRole::kFolder), folder.root); !read.ok()) {
+    if (Status read = resolvePath(fileNamed(argument, FileRole::kFolder), folder.root);
+        !read.ok()) {
       return read;
     }
     std::string base = utf8FromPath(folder.root.filename());

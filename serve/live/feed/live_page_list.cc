@@ -13,7 +13,8 @@ std::unique_ptr<LivePage> LivePageList::newPage(const std::string& listPath) con
   std::error_code error;
   const std::filesystem::path folder =
       std::filesystem::absolute(pathFromUtf8(listPath), error).parent_path();
-  if (!resolvePath(FileName{folder, listPath, FileRole::kFolder}, page->folder).ok()) page->folder.clear();
+  if (!resolvePath(FileName{folder, listPath, FileRole::kFolder}, page->folder).ok())
+    page->folder.clear();
   const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";

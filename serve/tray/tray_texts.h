@@ -1,5 +1,5 @@
-#ifndef TOVREL_TRAY_TRAY_TEXTS_H_
-#define TOVREL_TRAY_TRAY_TEXTS_H_
+#ifndef TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
+#define TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
 
 // What the notification icon says, in English or in Korean by the user's language.
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "serve/tray/serve_output.h"
 #include "system/catalogue.h"
-#include "tray/serve_output.h"
 
 namespace tovrel {
 
@@ -34,4 +34,4 @@ std::string stoppedText(const std::vector<std::string>& lastLines, std::string_v
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TRAY_TRAY_TEXTS_H_
+#endif  // TOVREL_SERVE_TRAY_TRAY_TEXTS_H_

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "system/files.h"
+#include "system/language.h"
 
 namespace tovrel {
 
@@ -20,10 +21,14 @@ Status findAssetTree(const std::filesystem::path& programDir, std::filesystem::p
       tree = error ? candidate : real;
       return {};
     }
-    looked += (looked.empty() ? "'" : " or '") + utf8FromPath(candidate.lexically_normal()) + "'";
+    std::string folder(1, '\'');  // not "'" + ...: GCC 12 warns of an overlap that cannot be
+    folder.append(utf8FromPath(candidate.lexically_normal())).append(1, '\'');
+    looked = looked.empty() ? folder : say({Text::kAssetTreeOr, {looked, folder}});
   }
-  return fault("the asset tree is missing: no dist/vis.js in " + looked +
-               " (reinstall tovrel, or build it again)");
+  // A program started from inside a .zip runs in a temporary folder, without its assets.
+  return fault(Message{
+      isInTemporaryFolder(programDir) ? Text::kAssetTreeMissingUnpack : Text::kAssetTreeMissing,
+      {looked}});
 }
 
 }  // namespace tovrel

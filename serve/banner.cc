@@ -5,6 +5,7 @@
 #include "serve/live/watch/arguments.h"
 #include "system/console.h"
 #include "system/files.h"
+#include "system/language.h"
 
 namespace tovrel {
 namespace {
@@ -29,16 +30,19 @@ std::string livePath(std::string_view token, const LivePage& page) {
 
 void printBanner(const Server& server, const Banner& banner) {
   const std::string& origin = banner.origin;
-  std::string line = "tovrel-serve: serving " + origin + "/ on ";
-  const std::vector<tcp::endpoint> endpoints = server.endpoints();
-  for (size_t i = 0; i < endpoints.size(); ++i) {
-    line += (i == 0 ? "" : " and ") + endpointText(endpoints[i]);
+  std::string on;
+  for (const tcp::endpoint& endpoint : server.endpoints()) {
+    on =
+        on.empty() ? endpointText(endpoint) : say({Text::kBannerAnd, {on, endpointText(endpoint)}});
   }
-  printLine(stdout, line);
-  printLine(stdout, "  " TOVREL_VIS_NAME " from " + utf8FromPath(banner.assets) + ": " + origin +
-                        "/Graph/vis/dist/vis.js");
+  printLine(stdout, say({Text::kBannerServing, {origin, on}}));
+  const auto indented = [](int depth, const Message& line) {
+    printLine(stdout, std::string(2 * depth, ' ') + say(line));
+  };
+  indented(1, {Text::kBannerAssets,
+               {TOVREL_VIS_NAME, utf8FromPath(banner.assets), origin + "/Graph/vis/dist/vis.js"}});
   for (const PublishedFolder& folder : banner.folders) {
-    printLine(stdout, "  pages from " + utf8FromPath(folder.root) + ":");
+    indented(1, {Text::kBannerPagesFrom, {utf8FromPath(folder.root)}});
     for (const std::string& page : pagesIn(folder.root)) {
       printLine(stdout,
                 "    " + origin + "/pages/" + urlEncoded(folder.name) + "/" + urlEncoded(page));
@@ -46,23 +50,16 @@ void printBanner(const Server& server, const Banner& banner) {
   }
   const std::vector<LivePage*> pages = banner.pages.now();
   for (const LivePage* page : pages) {
-    const std::string readAs = hasListFileName(page->listPath) ? "" : " (read as a list file)";
-    printLine(stdout, "  live page of " + page->listPath + readAs + ": " + origin +
-                          livePath(banner.token, *page));
+    indented(1,
+             {hasListFileName(page->listPath) ? Text::kBannerLivePage : Text::kBannerLivePageReadAs,
+              {page->listPath, origin + livePath(banner.token, *page)}});
   }
   if (!pages.empty()) {
-    printLine(stdout, "  every live page: " + origin + "/live/" + std::string(banner.token));
+    indented(1, {Text::kBannerEveryLivePage, {origin + "/live/" + std::string(banner.token)}});
   }
-  printLine(stdout, "  every page served: " + origin + "/");
-  if (origin != banner.assetBase) {
-    printLine(stdout, "  note: pages of this build load vis.js from " + banner.assetBase +
-                          ", not from here");
-  }
-  printLine(stdout, ownsConsole()
-                        ? "Pages made by tovrel2 and tovrel1 draw only while this window is open: "
-                          "closing it stops tovrel-serve."
-                        : "Pages made by tovrel2 and tovrel1 draw only while tovrel-serve runs: "
-                          "Ctrl-C stops it.");
+  indented(1, {Text::kBannerEveryPage, {origin + "/"}});
+  if (origin != banner.assetBase) indented(1, {Text::kBannerOtherAssetBase, {banner.assetBase}});
+  printLine(stdout, say(ownsConsole() ? Text::kBannerWhileWindowOpen : Text::kBannerWhileRunning));
 }
 
 }  // namespace tovrel

@@ -24,11 +24,13 @@
 #include "serve/live/routes/live_route.h"
 #include "serve/live/show/findings_report.h"
 #include "serve/live/show/live_render.h"
+#include "serve/live/show/sendable_page.h"
 #include "serve/options.h"
 #include "serve/start_up.h"
 #include "system/arguments.h"
 #include "system/browser.h"
 #include "system/console.h"
+#include "system/language.h"
 #include "system/process.h"
 #include "system/status.h"
 #include "system/stop_requests.h"
@@ -99,7 +101,7 @@ class Forwarder {
   void open(const std::string& url) {
     const BrowserOpened opened = openInBrowser(url);
     // The address is in the banner; it is not printed again where a log would keep it.
-    if (!opened.started) printLine(stdout, "tovrel-serve: cannot open the browser");
+    if (!opened.started) printLine(stdout, "tovrel-serve: " + say(Text::kServeCannotOpenBrowser));
     std::lock_guard<std::mutex> lock(mutex_);
     forwarder_ = opened.forwarder;
   }
@@ -131,8 +133,7 @@ Status listen(Server& server, Listening& listening, bool portGiven, bool livePag
       if (Status elsewhere = listenOn(server, listening.endpoints.front()); !elsewhere.ok()) {
         return elsewhere;
       }
-      printLine(stdout, "tovrel-serve: another tovrel-serve serves vis.js on " TOVREL_ASSET_BASE
-                        "; the live pages load it from there and are served here");
+      printLine(stdout, "tovrel-serve: " + say({Text::kServeAnotherServes, {TOVREL_ASSET_BASE}}));
       return {};
     }
     if (!listened.ok()) return listened;
@@ -174,7 +175,13 @@ Status serve(const Options& options, const ServedPaths& paths) {
   Forwarder forwarder;
   FileCache cache;
   std::vector<Route> routes = servedRoutes(assets, folders, cache);
-  routes.push_back(liveRoute({.token = token, .firstServed = [&forwarder] { forwarder.remove(); }},
+  routes.push_back(liveRoute({.token = token,
+                              .firstServed = [&forwarder] { forwarder.remove(); },
+                              .sendable =
+                                  [&assets, &cache](const LivePage& page) {
+                                    return sendablePageOf(page.listPath, page.folder, assets, cache,
+                                                          kSettings);
+                                  }},
                              pages, cache));
   Server server(std::move(routes), [](std::string_view line) { printLine(stdout, line); });
   if (Status listened =
@@ -192,8 +199,9 @@ Status serve(const Options& options, const ServedPaths& paths) {
                    {.logLine = [&held](std::string_view line) { held.print(line); },
                     .announce =
                         [&held, &origin, &token](const LivePage& page) {
-                          held.print("tovrel-serve: new list file " + page.listPath +
-                                     ": live page at " + origin + livePath(token, page));
+                          held.print("tovrel-serve: " +
+                                     say({Text::kServeNewListFile,
+                                          {page.listPath, origin + livePath(token, page)}}));
                         }});
     printBanner(server, {origin, TOVREL_ASSET_BASE, assets, folders, pages, token});
     held.release();
@@ -202,7 +210,7 @@ Status serve(const Options& options, const ServedPaths& paths) {
     }
     runServer(server, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   }
-  printLine(stdout, "tovrel-serve: stopped");
+  printLine(stdout, "tovrel-serve: " + say(Text::kServeStopped));
   return {};
 }
 
@@ -217,7 +225,7 @@ int run(const std::vector<std::string>& arguments) {
   if (Status sorted = sortPaths(options.paths, paths); !sorted.ok()) return fail(sorted);
   if (options.check) {
     if (paths.listFiles.empty()) {
-      return fail(fault("--check needs a list file or a folder of list files"));
+      return fail(fault(Message{Text::kCheckNeedsListFiles}));
     }
     return checkListFiles(paths.listFiles);
   }
@@ -233,6 +241,6 @@ int main(int argc, char** argv) {
   try {
     return tovrel::run({arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()});
   } catch (const std::exception& error) {  // out of memory, or a fault of Boost's own
-    return tovrel::fail(tovrel::fault(error.what()));
+    return tovrel::fail(tovrel::fault(tovrel::asGiven(error.what())));
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "system/language.h"
+
 namespace tovrel {
 namespace {
 
@@ -12,8 +14,7 @@ Status parseMilliseconds(std::string_view text, std::chrono::milliseconds& time)
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
       number > 3600000) {
-    return fault("--findings-quiet needs MILLISECONDS up to 3600000, not '" + std::string(text) +
-                 "'");
+    return fault(Message{Text::kFindingsQuietNumber, {std::string(text)}});
   }
   time = std::chrono::milliseconds(number);
   return {};
@@ -27,7 +28,7 @@ Status parseOption(const std::vector<std::string>& arguments, size_t& i, Options
     options.help = true;
   } else if (argument == "--listen" || argument.starts_with("--listen=")) {
     if (argument == "--listen" && last) {
-      return fault("--listen needs ADDRESS:PORT, such as 127.0.0.1:8213");
+      return fault(Message{Text::kListenNeeds});
     }
     const std::string text = argument == "--listen" ? arguments[++i] : argument.substr(9);
     return parseListening(text, options.listen.emplace());
@@ -36,12 +37,12 @@ Status parseOption(const std::vector<std::string>& arguments, size_t& i, Options
   } else if (argument == "--write") {
     options.writePages = true;
   } else if (argument == "--findings-quiet") {
-    if (last) return fault("--findings-quiet needs MILLISECONDS, such as 500");
+    if (last) return fault(Message{Text::kFindingsQuietNeeds});
     return parseMilliseconds(arguments[++i], options.findingsQuiet.emplace());
   } else if (argument == "--check") {
     options.check = true;
   } else {
-    return fault("unknown option '" + argument + "' (see tovrel-serve --help)");
+    return fault(Message{Text::kUnknownOption, {argument}});
   }
   return {};
 }
@@ -73,8 +74,7 @@ Status parseListening(std::string_view text, Listening& listening) {
       std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
       (number = static_cast<unsigned>(std::stoul(std::string(port)))) <= 65535;
   if (!portOk || host.empty()) {
-    return fault("--listen needs ADDRESS:PORT, such as 127.0.0.1:8213, not '" + std::string(text) +
-                 "'");
+    return fault(Message{Text::kListenNeedsNot, {std::string(text)}});
   }
   const auto portNumber = static_cast<unsigned short>(number);
   listening = {};
@@ -94,9 +94,7 @@ Status parseListening(std::string_view text, Listening& listening) {
     listening.endpoints = {{address, portNumber}};
     return {};
   }
-  return fault("--listen will not listen on " + std::string(text) +
-               ": tovrel-serve serves this machine only (localhost, 127.0.0.1 or [::1]); a "
-               "server for other people is set up with nginx, see the README");
+  return fault(Message{Text::kListenNotLoopback, {std::string(text)}});
 }
 
 Status assetBaseListening(std::string_view assetBase, Listening& listening) {
@@ -112,29 +110,18 @@ Status assetBaseListening(std::string_view assetBase, Listening& listening) {
     }
     if (parseListening(hostAndPort, listening).ok()) return {};
   }
-  return fault("the pages of this build load vis.js from " + std::string(assetBase) +
-               ", which is not this machine: give --listen 127.0.0.1:PORT");
+  return fault(Message{Text::kAssetBaseElsewhere, {std::string(assetBase)}});
 }
 
 std::vector<std::string> usageLines(std::string_view assetBase) {
-  return {
-      "usage: tovrel-serve [--listen ADDRESS:PORT] [--no-browser] [--write] [LIST FILE | "
-      "FOLDER...]",
-      "       tovrel-serve --check LIST FILE | FOLDER...",
-      "Publishes vis.js for the pages of tovrel2 and tovrel1, and each FOLDER of pages under",
-      "/pages/<folder name>/, on this machine only. ADDRESS is localhost, 127.0.0.1 (or another",
-      "127.x.x.x) or [::1]; PORT 0 takes a free port. Without --listen: " + std::string(assetBase) +
-          ".",
-      "Each LIST FILE, and each *.lst in a FOLDER, gets a live page that redraws whenever the",
-      "list file is saved, at /live/<secret>/<name>.htm: the secret is new at each start and",
-      "shown only in the banner. The first opens in the browser unless",
-      "--no-browser is given. --write also writes the page beside the list file on every save,",
-      "as tovrel2 does. The findings of each save are printed as \"family.lst:14: q9: invalid",
-      "Target name\". --check prints them once for each list file and exits, with status 1",
-      "when there are any. A save that brings findings to a page without any, or leaves the",
-      "list file empty or gone, is shown once the list file has been left alone for",
-      "--findings-quiet MILLISECONDS more (500), so that the first half of a save is not shown.",
-  };
+  const std::string usage = say({Text::kServeUsage, {std::string(assetBase)}});
+  std::vector<std::string> lines;
+  for (size_t start = 0; start <= usage.size();) {
+    const size_t end = std::min(usage.find('\n', start), usage.size());
+    lines.push_back(usage.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace tovrel

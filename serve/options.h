@@ -44,7 +44,7 @@ Status parseListening(std::string_view text, Listening& listening);
 // that is this machine.
 Status assetBaseListening(std::string_view assetBase, Listening& listening);
 
-// The lines of --help.
+// The lines of --help, in the system's language.
 std::vector<std::string> usageLines(std::string_view assetBase);
 
 }  // namespace tovrel

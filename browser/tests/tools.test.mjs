@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import {
   BUILD, FIXTURES, WAIT_MS, confine, freeze, launchBrowser, openPage, screenshotPath, startLive,
@@ -315,6 +316,50 @@ describe('live page tools', () => {
     await waitFor(page, view, (v) => v.hiddenNodes.length === 0);
   });
 
+  // The page to send, opened from disk in a folder of its own where nothing else is, with
+  // every request beyond the file refused: it draws the graph and its pictures all the same.
+  test('the page to send draws from its file alone, with no server and no network', async () => {
+    save(listText({ nodes: [...NODES, 'x1 Place Square null pictures/square.jpg 1',
+      'x2 Place Round null pictures/round.jpg 2'] }));
+    await waitFor(page, view, (v) => v && v.labels.includes('Round'));
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: WAIT_MS }),
+      page.click('#tovrel-send-button'),
+    ]);
+    assert.equal(download.suggestedFilename(), 'tools (to send).htm');
+    assert.match(await page.textContent('#tovrel-live-message'), /^Saved tools \(to send\)\.htm, which draws anywhere/);
+    const alone = path.join(BUILD, 'browser-test', 'tools-sent');
+    fs.rmSync(alone, { recursive: true, force: true });
+    fs.mkdirSync(alone, { recursive: true });
+    const file = path.join(alone, download.suggestedFilename());
+    await download.saveAs(file);
+    const sent = await browser.context.newPage();
+    const address = pathToFileURL(file).href, asked = [], errors = [];
+    await sent.route('**/*', (route) => {
+      if (route.request().url() === address) return route.continue();
+      asked.push(route.request().url());
+      return route.abort();
+    });
+    sent.on('pageerror', (e) => errors.push(String(e)));
+    await sent.goto(address, { waitUntil: 'load' });
+    await sent.waitForFunction(() => typeof network !== 'undefined' && network !== null &&
+      Object.values(network.body.nodes).filter((n) => n.imageObj).length === 2 &&
+      Object.values(network.body.nodes).filter((n) => n.imageObj)
+        .every((n) => n.imageObj.image.complete && n.imageObj.image.width > 0),
+    null, { timeout: WAIT_MS });
+    const shown = await sent.evaluate(() => ({
+      labels: network.body.data.nodes.get().map((n) => n.label).sort(),
+      live: typeof tovrelLiveState !== 'undefined' || !!document.getElementById('tovrel-live-tools'),
+    }));
+    assert.deepEqual(shown.labels, ['Hong Gildong Jr', 'Round', 'Seoul City', 'Square', '한양', '홍길동', '홍판서']);
+    assert.equal(shown.live, false);
+    assert.deepEqual(asked, []);
+    assert.deepEqual(errors, []);
+    await sent.close();
+    save(listText());
+    await waitFor(page, view, (v) => v && !v.labels.includes('Round'));
+  });
+
   test('a picture of another site is left out of the saved picture, and said so', async () => {
     save(listText({ nodes: [...NODES, 'x1 Place Remote null http://pictures.example/x.jpg 1',
       'x2 Place Local null pictures/square.jpg 1'] }));
@@ -361,13 +406,13 @@ describe('live page tools', () => {
     await page.locator('#mynetwork canvas').click({ position: { x: 5, y: 5 } });
     await page.focus('#btn-Horizontal');
     const reached = [];
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 10; i++) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => [document.activeElement.id,
         document.activeElement.getAttribute('aria-label') || document.activeElement.textContent]));
     }
     const ids = reached.map((r) => r[0]);
-    for (const id of ['tovrel-find-button', 'tovrel-legend-button', 'tovrel-save-button']) {
+    for (const id of ['tovrel-find-button', 'tovrel-legend-button', 'tovrel-save-button', 'tovrel-send-button']) {
       assert.ok(ids.includes(id), `${id} not reached: ${ids}`);
     }
     assert.ok(reached.every(([id, name]) => !id.startsWith('tovrel') || name.trim() !== ''), JSON.stringify(reached));
@@ -423,6 +468,24 @@ describe('live page tools with hostile names', () => {
 
 describe('live page tools in Korean', () => {
   const suite = liveSuite('tools-ko', '가족.lst', listText(), [[], { locale: 'ko-KR' }]);
+  const listFile = path.join(BUILD, 'browser-test', 'tools-ko', '가족.lst');
+
+  // What tovrel-serve tells the page, worded in the browser's language: the findings' places,
+  // how to save a file of another encoding again, and the notice of a list file that went.
+  test('the findings and the notices are in Korean', async () => {
+    const { page } = suite;
+    const rows = () => [...document.querySelectorAll('#tovrel-live-findings tr')].map((tr) => tr.cells[0].textContent);
+    fs.writeFileSync(listFile, listText({ links: [...LINKS, 'p1 nobody parentOf'] }));
+    assert.deepEqual(await waitFor(page, rows, (r) => r.length === 1), ['줄 19: nobody: invalid Target name']);
+    fs.writeFileSync(listFile, Buffer.from('#NODE\np1 Person \xc8\xab\xb1\xe6\xb5\xbf\n', 'latin1'));
+    const [cp949] = await waitFor(page, rows, (r) => r.length === 1 && r[0].includes('Encoding'));
+    assert.match(cp949, /^줄 2, 열 13: Encoding Error! enconding is Not UTF-8CP949\(한국어 Windows 메모장의 "ANSI"\)로 저장된/);
+    fs.rmSync(listFile);
+    await page.waitForFunction(() => document.getElementById('tovrel-live-notice')?.textContent ===
+      '가족.lst: 지워졌거나 이름이 바뀌었습니다', null, { timeout: WAIT_MS });
+    fs.writeFileSync(listFile, listText());
+    await page.waitForSelector('#tovrel-live-notice', { state: 'hidden', timeout: WAIT_MS });
+  });
 
   test('the tools speak Korean and the picture has the list file\'s Korean name', async () => {
     const { page } = suite;
@@ -453,6 +516,12 @@ describe('live page tools in Korean', () => {
       page.click('#tovrel-save-button'),
     ]);
     assert.equal(download.suggestedFilename(), '가족.png');
+    const [sent] = await Promise.all([
+      page.waitForEvent('download', { timeout: WAIT_MS }),
+      page.click('#tovrel-send-button'),
+    ]);
+    assert.equal(sent.suggestedFilename(), '가족 (보내기).htm');
+    assert.equal(await page.textContent('#tovrel-send-button'), 'HTML 저장');
     await page.screenshot({ path: screenshotPath('live-tools-ko') });
   });
 });

@@ -140,7 +140,8 @@ void answer(const ConnectionPtr& connection, Request request) {
 void answerFailure(const ConnectionPtr& connection, std::string_view why) {
   const std::string request =
       std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target);
-  const Status failure = pathlessFault("500 Internal Server Error: " + request, std::string(why));
+  const Status failure =
+      pathlessFault(asGiven("500 Internal Server Error: " + request), asGiven(std::string(why)));
   connection->server.log(statusText(failure));
   if (connection->answered) return;
   connection->answered = true;
@@ -161,9 +162,10 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   if (error == beast::error::timeout) {
     // A connection left idle is closed quietly; one that sent part of a request is logged.
     if (connection->buffer.size() > 0) {
-      connection->server.log("408 Request Timeout: request head not complete in " +
-                             std::to_string(connection->server.limits().requestTime.count()) +
-                             " s");
+      connection->server.log(
+          "408 Request Timeout: " +
+          say({Text::kRequestIncomplete,
+               {std::to_string(connection->server.limits().requestTime.count())}}));
     }
     return closeConnection(connection);
   }
@@ -173,12 +175,13 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
     return closeConnection(connection);
   }
   if (error == http::error::header_limit) {
-    return refuse(
-        connection, http::status::request_header_fields_too_large,
-        "request head over " + std::to_string(connection->server.limits().headerBytes) + " bytes");
+    return refuse(connection, http::status::request_header_fields_too_large,
+                  say({Text::kRequestHeadTooLarge,
+                       {std::to_string(connection->server.limits().headerBytes)}}));
   }
   if (error)
-    return refuse(connection, http::status::bad_request, "malformed request: " + error.message());
+    return refuse(connection, http::status::bad_request,
+                  say({Text::kRequestMalformed, {error.message()}}));
 
   const http::request<http::empty_body>& head = connection->parser->get();
   connection->method = head.method();
@@ -259,15 +262,16 @@ void Server::acceptNext(tcp::acceptor& acceptor) {
       // Out of descriptors, say: told once, and tried again soon after rather than in a spin,
       // so that the first one set free takes the next connection.
       if (!acceptFailing_) {
-        log(statusText(pathlessFault("cannot accept connections", socketReason(error))) +
-            " (trying again until it can)");
+        log(say({Text::kTryingAgain,
+                 {statusText(pathlessFault(Text::kCannotAcceptConnections,
+                                           asGiven(socketReason(error))))}}));
       }
       acceptFailing_ = true;
       auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(10));
       timer->async_wait([this, &acceptor, timer](error_code) { acceptNext(acceptor); });
       return;
     }
-    if (acceptFailing_) log("accepting connections again");
+    if (acceptFailing_) log(say(Text::kAcceptingAgain));
     acceptFailing_ = false;
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
@@ -340,9 +344,11 @@ Status listenOn(Server& server, const tcp::endpoint& endpoint) {
     server.acceptors_.push_back(std::move(acceptor));
     return {};
   }
-  const std::string what = "cannot listen on " + endpointText(endpoint);
-  if (error != asio::error::address_in_use) return pathlessFault(what, socketReason(error));
-  Status inUse = pathlessFault(what, "address in use (is tovrel-serve already running?)");
+  const Message what{Text::kCannotListenOn, {endpointText(endpoint)}};
+  if (error != asio::error::address_in_use) {
+    return pathlessFault(what, asGiven(socketReason(error)));
+  }
+  Status inUse = pathlessFault(what, Text::kAddressInUse);
   inUse.kind = FaultKind::kAddressInUse;
   return inUse;
 }

@@ -92,8 +92,9 @@ void LivePages::step(Watched& watched, bool first) {
     if (due) publish(watched.page, watched.shown, std::move(watched.render), how);
   } catch (const std::bad_alloc&) {
     watched.render = LiveRender();
-    watched.render.notice =
-        statusText(fault("cannot make the live page", watched.page.listPath, outOfMemoryReason()));
+    watched.render.why =
+        fault(Text::kCannotMakeLivePage, watched.page.listPath, outOfMemoryReason());
+    watched.render.notice = statusText(watched.render.why);
     if (std::exchange(watched.reading, false) && watched.watch.wasRead({}) != WatchStep::kPublish) {
       return;
     }

@@ -61,10 +61,13 @@ TEST_F(PublishTest, AVersionForEachSaveThatChangesThePage) {
   publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
   publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
   EXPECT_EQ(page.feed.current().number, 3u);
-  EXPECT_EQ(
-      nlohmann::json::parse(*page.feed.current().message),
-      (nlohmann::json{
-          {"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
+  EXPECT_EQ(nlohmann::json::parse(*page.feed.current().message),
+            (nlohmann::json{{"version", 3},
+                            {"kind", "missing"},
+                            {"notice", "family.lst was removed or renamed"},
+                            {"notices",
+                             {{"en", "family.lst was removed or renamed"},
+                              {"ko", "family.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
   save(page, kFamily);
   EXPECT_EQ(page.feed.current().number, 4u);
   const std::string list = page.listPath;

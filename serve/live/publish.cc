@@ -6,6 +6,7 @@
 #include "serve/live/feed/envelope.h"
 #include "serve/live/show/findings_report.h"
 #include "system/files.h"
+#include "system/long_names.h"
 #include "system/status.h"
 
 namespace tovrel {
@@ -50,10 +51,17 @@ LiveVersion nextVersion(const LivePage& page, const Shown& shown, const LiveRend
   const std::string list = listName(page);
   if (!render.drawn) {
     // The placeholder shows no graph of this version: it asks for the one there is at once.
-    next.page = std::make_shared<const std::string>(placeholderPage(
-        {.version = 0, .kind = EnvelopeKind::kMissing, .notice = render.notice, .list = list}));
-    next.message = std::make_shared<const std::string>(encodeEnvelope(
-        {.version = next.number, .kind = EnvelopeKind::kMissing, .notice = render.notice}));
+    const std::string notices = noticesJson(render.why);
+    next.page = std::make_shared<const std::string>(placeholderPage({.version = 0,
+                                                                     .kind = EnvelopeKind::kMissing,
+                                                                     .notice = render.notice,
+                                                                     .notices = notices,
+                                                                     .list = list}));
+    next.message =
+        std::make_shared<const std::string>(encodeEnvelope({.version = next.number,
+                                                            .kind = EnvelopeKind::kMissing,
+                                                            .notice = render.notice,
+                                                            .notices = notices}));
     next.named = shown.named;
     return next;
   }
@@ -74,7 +82,9 @@ LiveVersion nextVersion(const LivePage& page, const Shown& shown, const LiveRend
 
 void publish(LivePage& page, Shown& shown, LiveRender render, const Publishing& how) {
   if (render.drawn && how.writePages) {
-    const Status written = writePage(page.listPath, pagePathFor(page.listPath), render.page);
+    // As tovrel2 names it: after the long name of a list file given by its 8.3 short name.
+    const Status written =
+        writePage(page.listPath, pagePathFor(withLongFileName(page.listPath)), render.page);
     if (!written.ok()) log(how, statusLine("tovrel-serve", written));
   }
   if (render.drawn) printFindings(page, shown, render.findings, how);

@@ -130,6 +130,8 @@ long versionOf(const std::string& page) {
 class LiveProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // tovrel-serve speaks the locale's language: these tests read it in English.
+    setenv("LC_ALL", "C.UTF-8", 1);
     dir_ = folder_.path;
     list_ = dir_ / "family.lst";
     writeFile(list_, kFamily);
@@ -211,9 +213,13 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   EXPECT_EQ(versionOf(get(port, page_)), 2);
 
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(
-      eventOf(get(port, page_ + ".events?since=2")),
-      (json{{"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
+  EXPECT_EQ(eventOf(get(port, page_ + ".events?since=2")),
+            (json{{"version", 3},
+                  {"kind", "missing"},
+                  {"notice", "family.lst was removed or renamed"},
+                  {"notices",
+                   {{"en", "family.lst was removed or renamed"},
+                    {"ko", "family.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
   fs::rename(dir_ / "family.old", list_);
   EXPECT_EQ(kindOf(get(port, page_ + ".events?since=3")), "graph 4");
   // Behind by one or more: told at once.
@@ -243,9 +249,13 @@ TEST_F(LiveProgramTest, ChangesComeOverOneWebSocketOfThePage) {
   EXPECT_EQ(changed, get(port, page_ + ".events?since=1")) << "the poll is told the same";
   // Every version after, on the same socket, without asking again.
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(
-      eventOf(socket.receive().value_or("nothing")),
-      (json{{"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
+  EXPECT_EQ(eventOf(socket.receive().value_or("nothing")),
+            (json{{"version", 3},
+                  {"kind", "missing"},
+                  {"notice", "family.lst was removed or renamed"},
+                  {"notices",
+                   {{"en", "family.lst was removed or renamed"},
+                    {"ko", "family.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
   fs::rename(dir_ / "family.old", list_);
   EXPECT_EQ(kindOf(socket.receive().value_or("nothing")), "graph 4");
   // A page behind by one or more is told at once.
@@ -341,7 +351,8 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   const std::string event = get(port, page_ + ".events?since=1");
   EXPECT_EQ(kindOf(event), "graph 2");
   EXPECT_EQ(eventOf(event)["findings"], json::parse(R"({"total":1,"rows":[{"place":"line 10",
-      "what":"nobody: invalid Target name","node":"1","lines":["p1 nobody parentOf"]}]})"));
+      "what":"nobody: invalid Target name","node":"1","lines":["p1 nobody parentOf"],
+      "at":[10]}]})"));
   EXPECT_EQ(eventOf(event)["legend"], json::parse(kNoLegend));
   const std::string list = list_.string();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
@@ -498,9 +509,13 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
 
   fs::remove(added);
   std::uint64_t since = 1;
-  EXPECT_EQ(
-      eventOf(eventWhere(port, page, since, [](const std::string&) { return true; })),
-      (json{{"version", 2}, {"kind", "missing"}, {"notice", "added.lst was removed or renamed"}}));
+  EXPECT_EQ(eventOf(eventWhere(port, page, since, [](const std::string&) { return true; })),
+            (json{{"version", 2},
+                  {"kind", "missing"},
+                  {"notice", "added.lst was removed or renamed"},
+                  {"notices",
+                   {{"en", "added.lst was removed or renamed"},
+                    {"ko", "added.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
   EXPECT_EQ(lineAfter(server, "tovrel-serve: added.lst "), "was removed or renamed")
       << server.stdoutText();
 }
@@ -524,7 +539,9 @@ TEST_F(LiveProgramTest, CheckPrintsTheFindingsOnceAndTellsThemByItsStatus) {
                                   ":3: n1: ID is not unique\n" + broken +
                                   ":2: Person: invalid Class name\n" + broken +
                                   ":3: Person: invalid Class name\n" + legacy +
-                                  ":2:11: Encoding Error! enconding is Not UTF-8\n"));
+                                  ":2:11: Encoding Error! enconding is Not UTF-8; the file is "
+                                  "saved as CP949 (Notepad's \"ANSI\" on a Korean Windows): save "
+                                  "it as UTF-8 (Notepad: \"Save As\", Encoding UTF-8)\n"));
 }
 
 TEST_F(LiveProgramTest, WithTheAssetPortTakenItServesOnAPortOfItsOwn) {
@@ -562,6 +579,39 @@ TEST_F(LiveProgramTest, PicturesAndPagesBesideTheListFileAreServed) {
   ASSERT_NE(port, 0) << server.stdoutText();
   const std::string beside = page_.substr(0, page_.rfind('/') + 1);
   EXPECT_EQ(get(port, beside + "pictures/%EC%84%9C%EC%9A%B8.jpg"), "\xFF\xD8 not really a picture");
+}
+
+// The page to send is tovrel2's page of the list file as it is now, with the library and the
+// pictures beside the list file inside it, and nothing of the live page or the server.
+TEST_F(LiveProgramTest, ThePageToSendHoldsWhatItNeedsAndNothingOfTheServer) {
+  fs::create_directories(dir_ / "pictures");
+  writeFile(dir_ / "pictures" / "서울.jpg", "\xFF\xD8 not really a picture");
+  writeFile(dir_ / "notes.txt", "a page a node links to");
+  const std::string list = kFamily.substr(0, kFamily.find("#LINK")) +
+                           "c1 Person Seoul null pictures/%EC%84%9C%EC%9A%B8.jpg 2\n"
+                           "c2 Person Far null https://example.org/far.jpg 1\n" +
+                           kFamily.substr(kFamily.find("#LINK"));
+  writeFile(list_, list);
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string sent = get(port, page_ + ".send");
+  EXPECT_TRUE(sent.starts_with("\xEF\xBB\xBF<!--")) << sent.substr(0, 200);
+  EXPECT_TRUE(sent.ends_with("</html>\n"));
+  for (const char* absent : {"localhost", "127.0.0.1", "/live/", "tovrelLive", "src='"}) {
+    EXPECT_EQ(sent.find(absent), std::string::npos) << absent;
+  }
+  EXPECT_NE(sent.find("\t\t\timage: 'data:image/jpeg;base64,/9ggbm90IHJlYWxseSBhIHBpY3R1cmU=',\n"),
+            std::string::npos);
+  EXPECT_NE(sent.find("\t\t\timage: 'https://example.org/far.jpg',\n"), std::string::npos);
+  EXPECT_NE(sent.find(readFile(fs::path(TOVREL_ASSET_TREE) / "dist" / "vis-network.min.css")),
+            std::string::npos);
+  EXPECT_GT(sent.size(), readFile(fs::path(TOVREL_ASSET_TREE) / "dist" / "vis.js").size());
+  // The list file as it is now, and none while it cannot be read.
+  writeFile(list_, kFamily + "#NODE\np3 Person Hong_In\n");
+  EXPECT_NE(get(port, page_ + ".send").find("Hong In"), std::string::npos);
+  fs::remove(list_);
+  EXPECT_EQ(statusOf(port, page_ + ".send"), 503u);
 }
 
 // A name shown with its control characters as "?", as the banner shows it.

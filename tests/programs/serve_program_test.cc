@@ -10,13 +10,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -88,6 +91,8 @@ std::string get(const std::string& target, const std::string& method = "GET") {
 class ServeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The programs speak the locale's language: these tests read them in English.
+    setenv("LC_ALL", "C.UTF-8", 1);
     folder_ = new TempFolder;
     site_ = folder_->path;
     fs::create_directories(site_ / "bin");
@@ -520,17 +525,111 @@ TEST_F(ServeTest, PortTakenIsOneLineAndStatus1) {
   EXPECT_EQ(run.out, "");
 }
 
+// The variables of the environment that a test sets for the programs it starts, given back
+// as they were when it ends.
+class Environment {
+ public:
+  Environment(std::initializer_list<std::pair<const char*, std::string>> variables) {
+    for (const auto& [name, value] : variables) {
+      const char* was = std::getenv(name);
+      kept_.push_back({name, was != nullptr ? std::optional<std::string>(was) : std::nullopt});
+      setenv(name, value.c_str(), 1);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, was] : kept_) {
+      if (was) {
+        setenv(name, was->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> kept_;
+};
+
+// Where the program is in the system's folder of temporary files, as a program started from
+// inside a .zip is, the line says to unpack the .zip first.
 TEST_F(ServeTest, MissingAssetsAreOneLineAndStatus1) {
   const fs::path alone = site_ / "alone";
   fs::create_directories(alone);
+  fs::create_directories(site_ / "temporary");
   fs::copy_file(program(), alone / "tovrel-serve", fs::copy_options::overwrite_existing);
-  const FaultRun run = runToFault(alone / "tovrel-serve", {"--listen", "127.0.0.1:0"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "tovrel-serve: the asset tree is missing: no dist/vis.js in '" +
-                         (alone / "assets").string() + "' or '" +
-                         (site_ / "share/tovrel/assets").string() +
-                         "' (reinstall tovrel, or build it again)\n");
-  EXPECT_EQ(run.out, "");
+  const std::string looked = "no dist/vis.js in '" + (alone / "assets").string() + "' or '" +
+                             (site_ / "share/tovrel/assets").string() + "'";
+  for (const bool inTemporary : {true, false}) {
+    SCOPED_TRACE(inTemporary);
+    const Environment temporary{
+        {"TMPDIR", inTemporary ? site_.string() : (site_ / "temporary").string()}};
+    const FaultRun run = runToFault(alone / "tovrel-serve", {"--listen", "127.0.0.1:0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tovrel-serve: the asset tree is missing: " + looked +
+                           (inTemporary ? ". tovrel-serve runs from a temporary folder, as it "
+                                          "does when it is started from inside the .zip: unpack "
+                                          "the whole .zip first (right-click it, \"Extract "
+                                          "All\"), then start tovrel-serve.exe in the folder "
+                                          "unpacked\n"
+                                        : " (reinstall tovrel, or build it again)\n"));
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// What tovrel-serve says itself is in the locale's language; the command line's words, the
+// paths and the addresses are as they are.
+TEST_F(ServeTest, ItsLinesAreInTheLocalesLanguage) {
+  const Environment korean{{"LC_ALL", "ko_KR.UTF-8"}};
+  asio::io_context io;
+  tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
+  const std::string address = "127.0.0.1:" + std::to_string(taken.local_endpoint().port());
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } kFaults[] = {
+      {{"--listen", address},
+       "tovrel-serve: " + address +
+           "에서 받을 수 없습니다: 주소를 이미 쓰고 있습니다(tovrel-serve가 이미 실행 "
+           "중입니까?)\n"},
+      {{"--frobnicate"},
+       "tovrel-serve: 모르는 옵션입니다: '--frobnicate' (tovrel-serve --help를 보십시오)\n"},
+      {{"--check"}, "tovrel-serve: --check에는 목록 파일이나 목록 파일이 든 폴더가 필요합니다\n"},
+      {{(site_ / "없는 폴더").string()},
+       "tovrel-serve: 찾을 수 없습니다: '" + (site_ / "없는 폴더").string() +
+           "': No such file or directory\n"},
+  };
+  for (const auto& fault : kFaults) {
+    const FaultRun run = runToFault(program(), fault.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, fault.err);
+  }
+  const FaultRun help = runToFault(program(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("사용법: tovrel-serve [--listen ADDRESS:PORT] [--no-browser]"))
+      << help.out;
+  EXPECT_NE(help.out.find("없으면 http://localhost:8213에서 받습니다."), std::string::npos)
+      << help.out;
+
+  // The banner, up to its last line.
+  Process server;
+  start(server, program(), {"--listen", "127.0.0.1:0", (site_ / "maps").string()});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (server.stdoutText().find("Ctrl-C로 멈춥니다.") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::string banner = server.stdoutText();
+  EXPECT_TRUE(banner.starts_with("tovrel-serve: 내보내는 주소 http://127.0.0.1:")) << banner;
+  for (const std::string& line :
+       {"\n  " TOVREL_VIS_NAME ", " + (site_ / "bin" / "assets").string() + "에서: http://",
+        "\n  " + (site_ / "maps").string() + "의 페이지:\n",
+        std::string("\n  내보내는 모든 페이지: http://127.0.0.1:"),
+        std::string("\n  참고: 이 빌드의 페이지는 vis.js를 여기가 아닌 http://localhost:8213에서 "
+                    "불러옵니다\n"),
+        std::string("\ntovrel2와 tovrel1이 만든 페이지는 tovrel-serve가 실행 중일 때만 그려집니다. "
+                    "Ctrl-C로 멈춥니다.\n")}) {
+    EXPECT_NE(banner.find(line), std::string::npos) << line << "\n" << banner;
+  }
 }
 
 TEST_F(ServeTest, OtherFaultsAreOneLineAndStatus1) {

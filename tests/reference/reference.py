@@ -537,6 +537,36 @@ def printable_path(path):
     return without_controls(shown)
 
 
+# How tovrel-serve tells a list file saved in another of Notepad's encodings to be saved again.
+SAVED_AS = {
+    "UTF-16": "the file is saved as UTF-16 (Notepad's \"Unicode\"): save it as UTF-8 "
+              "(Notepad: \"Save As\", Encoding UTF-8)",
+    "CP949": "the file is saved as CP949 (Notepad's \"ANSI\" on a Korean Windows): save it as "
+             "UTF-8 (Notepad: \"Save As\", Encoding UTF-8)",
+}
+
+
+def saved_encoding(data):
+    """What a list file (after a UTF-8 byte-order mark) was saved as instead of UTF-8, by
+    Python's own codecs: "UTF-16" for UTF-16's mark or a NUL in every other byte of the first
+    line, "CP949" for text that is not UTF-8 but decodes as code page 949 with Hangul in it."""
+    first = data.split(b"\n", 1)[0]
+    if data.startswith((b"\xff\xfe", b"\xfe\xff")) or (
+            len(first) >= 2 and (not any(first[0::2]) or not any(first[1::2]))):
+        return "UTF-16"
+    try:
+        data.decode("utf-8")
+        return None
+    except UnicodeDecodeError:
+        pass
+    try:
+        text = data.decode("cp949")
+    except UnicodeDecodeError:
+        return None
+    hangul = any(0xAC00 <= ord(c) <= 0xD7A3 or 0x3131 <= ord(c) <= 0x318E for c in text)
+    return "CP949" if hangul else None
+
+
 def placed_findings(data, list_path):
     """(what, lines, column) for the notice or each finding; none for a sound list file."""
     try:
@@ -544,7 +574,11 @@ def placed_findings(data, list_path):
     except Fatal as fatal:
         title, _issue, message = fatal.args3
         line, column = fatal.place
-        return [(title + " " + message, [line], column)]
+        what = title + " " + message
+        saved = saved_encoding(data[3:] if data.startswith(b"\xef\xbb\xbf") else data)
+        if saved:
+            what += "; " + SAVED_AS[saved]
+        return [(what, [line], column)]
     return [(wrong + ": " + message, lines, 0) for wrong, message, _shape, lines in validate(*model)]
 
 

@@ -36,6 +36,7 @@ std::string encodeEnvelope(const Envelope& envelope) {
     case EnvelopeKind::kMissing:
       json.append(",\"notice\":");
       appendJsonString(envelope.notice, json);
+      if (!envelope.notices.empty()) json.append(",\"notices\":").append(envelope.notices);
       break;
     case EnvelopeKind::kSame:
       if (envelope.retryAfter) {

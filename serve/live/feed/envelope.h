@@ -6,7 +6,8 @@
 // place that writes it; its one reader is the page's script (serve/live/script/envelope.mjs).
 //
 //   {"version":7,"kind":"graph","findings":{"total":0,"rows":[]},"legend":{...},"graph":"..."}
-//   {"version":8,"kind":"missing","notice":"family.lst was removed or renamed"}
+//   {"version":8,"kind":"missing","notice":"family.lst was removed or renamed",
+//    "notices":{"en":"family.lst was removed or renamed","ko":"family.lst: 지워졌거나 ..."}}
 //   {"version":8,"kind":"same"}                      a held poll answered with no change
 //   {"version":8,"kind":"same","retryAfter":2000}    ... early: ask again in 2,000 ms
 //
@@ -38,6 +39,9 @@ struct Envelope {
   // kGraph: the graph section, the page's node and edge statements; none in a page's start.
   std::optional<std::string_view> graph{};
   std::string_view notice{};  // kMissing: the text shown over the last graph
+  // kMissing: the same in each language, JSON {"en":"...","ko":"..."}, for the page to show
+  // in its reader's; none where `notice` is all there is.
+  std::string_view notices{};
   // kSame: answered early to make room for other polls; the page waits this long before it
   // asks again.
   std::optional<std::chrono::milliseconds> retryAfter{};

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "system/files.h"
+#include "system/long_names.h"
 
 namespace tovrel {
 
@@ -15,7 +16,8 @@ std::unique_ptr<LivePage> LivePageList::newPage(const std::string& listPath) con
       std::filesystem::absolute(pathFromUtf8(listPath), error).parent_path();
   if (!resolvePath(FileName{folder, listPath, FileRole::kFolder}, page->folder).ok())
     page->folder.clear();
-  const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
+  // Named after what the user sees of the list file, though given by its 8.3 short name.
+  const std::u8string stem = pathFromUtf8(withLongFileName(listPath)).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";
   page->name = base + ".htm";

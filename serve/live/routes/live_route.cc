@@ -117,9 +117,17 @@ void handle(Live& live, const Request& request, Responder responder) {
   if (rest.size() == 1) return respond(responder, listReply(live, request.language));
   std::string name = rest.back();
   const bool events = name.ends_with(".events");
+  const bool send = name.ends_with(".send");
   if (events) name.resize(name.size() - 7);
+  if (send) name.resize(name.size() - 5);
   LivePage* page = rest.size() == 2 ? live.pages.find(name) : nullptr;
   if (page == nullptr) return respondWithFileBeside(live, request, rest.subspan(1), responder);
+  if (send) {
+    std::optional<std::string> sent =
+        live.settings.sendable ? live.settings.sendable(*page) : std::nullopt;
+    if (!sent) return respond(responder, statusReply(http::status::service_unavailable));
+    return respond(responder, htmlReply(std::make_shared<const std::string>(std::move(*sent))));
+  }
   if (live.settings.firstServed) std::call_once(live.served, live.settings.firstServed);
   if (!events) {
     std::shared_ptr<const std::string> shown = page->feed.current().page;
@@ -135,9 +143,7 @@ void handle(Live& live, const Request& request, Responder responder) {
 Status newLiveToken(std::string& token) {
   std::array<std::byte, 16> bytes;
   if (!fillRandom(bytes)) {
-    return fault(
-        "cannot make the secret part of the live pages' addresses: the system gives no random "
-        "numbers");
+    return fault(Message{Text::kNoRandomNumbers});
   }
   static constexpr char kHex[] = "0123456789abcdef";
   token.clear();

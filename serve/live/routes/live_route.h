@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "serve/http/file_cache.h"
@@ -22,6 +23,9 @@ struct LiveRouteSettings {
   size_t mostHeld = 256;                // held polls of all pages together; beyond, the oldest
                                         // is told "same"
   std::function<void()> firstServed{};  // called once, when a live page is first asked for
+  // The page to send of a live page's list file as it is now (sendablePageOf); nothing when
+  // the list file cannot be read.
+  std::function<std::optional<std::string>(const LivePage&)> sendable{};
 };
 
 // A new secret for the live addresses: 128 random bits as 32 hex digits.
@@ -30,6 +34,9 @@ Status newLiveToken(std::string& token);
 // The route of /live/<token>/:
 //   /live/<token>                   a link to every live page, those added while serving too
 //   /live/<token>/family.htm        the live page
+//   /live/<token>/family.htm.send   the page to send of its list file as it is now: one that
+//                                   draws anywhere, with all it needs inside (503 while the
+//                                   list file cannot be read)
 //   /live/<token>/family.htm.events?since=N   held until there is a version after N, and
 //                                   answered with its message (serve/live/feed/envelope.h),
 //                                   or after `hold` with "same"; opened as a WebSocket, it is

@@ -14,3 +14,15 @@ export function element(tag, id, css) {
 export function shown(e) {
 	return !!e && e.style.display !== 'none';
 }
+
+// Hands `blob` to the browser as a download named `name`.
+export function download(blob, name) {
+	const a = document.createElement('a');
+	a.href = URL.createObjectURL(blob);
+	a.download = name;
+	a.style.display = 'none';
+	document.body.appendChild(a);
+	a.click();
+	document.body.removeChild(a);
+	setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}

@@ -3,13 +3,14 @@
 // feed's encoder in the C++):
 //
 //   {"version":7,"kind":"graph","findings":{"total":0,"rows":[]},"legend":{...},"graph":"..."}
-//   {"version":8,"kind":"missing","notice":"family.lst was removed or renamed"}
+//   {"version":8,"kind":"missing","notice":"family.lst was removed or renamed",
+//    "notices":{"en":"family.lst was removed or renamed","ko":"family.lst: 지워졌거나 ..."}}
 //   {"version":8,"kind":"same"}                      a held poll answered with no change
 //   {"version":8,"kind":"same","retryAfter":2000}    ... early: ask again in 2,000 ms
 //
 // `version` is the feed's version the event brings; `findings` what findingsJson writes,
 // `legend` what legendJson writes, `graph` the graph section, `notice` the text shown over the
-// last graph. Fields not known here are kept; a kind not known here is the caller's to ignore.
+// last graph, and `notices` the same in each language, by its tag. Fields not known here are kept; a kind not known here is the caller's to ignore.
 // An envelope that does not parse, or has no positive version, is null: the page keeps what
 // it shows. The page starts from the same form (page.mjs), without `graph` and with `list`.
 import { NO_LEGEND } from './filters.mjs';
@@ -33,10 +34,24 @@ function envelopeOf(value, { least, withGraph }) {
 		event.legend = legendFits(event.legend) ? event.legend : NO_LEGEND;
 	} else if (event.kind === 'missing') {
 		if (typeof event.notice !== 'string') event.notice = '';
+		event.notices = textsOf(event.notices);
 	} else if (event.kind === 'same') {
 		if (!(Number.isFinite(event.retryAfter) && event.retryAfter > 0)) delete event.retryAfter;
 	}
 	return event;
+}
+
+// The texts of `value`, an object of texts by language, that are texts.
+function textsOf(value) {
+	const texts = {};
+	if (!isObject(value)) return texts;
+	for (const [language, text] of Object.entries(value)) if (typeof text === 'string') texts[language] = text;
+	return texts;
+}
+
+// The notice of a "missing" event or start in the page's language `lang`, else as sent.
+export function noticeIn(event, lang) {
+	return Object.prototype.hasOwnProperty.call(event.notices || {}, lang) ? event.notices[lang] : event.notice;
 }
 
 export function decodeEvent(text) {
@@ -51,12 +66,13 @@ export function decodeEvent(text) {
 // The page's first state, as tovrel-serve writes it into the page: { version, kind, findings,
 // legend, notice, list }. Version 0 is a page made before the list file could be read.
 export function startState(value) {
-	const state = envelopeOf(value, { least: 0, withGraph: false }) || { version: 0, kind: 'missing', notice: '' };
+	const state = envelopeOf(value, { least: 0, withGraph: false }) || { version: 0, kind: 'missing', notice: '', notices: {} };
 	return {
 		version: state.version,
 		findings: state.kind === 'graph' ? state.findings : NO_FINDINGS,
 		legend: state.kind === 'graph' ? state.legend : NO_LEGEND,
 		notice: state.kind === 'missing' ? state.notice : '',
+		notices: state.kind === 'missing' ? state.notices : {},
 		list: typeof state.list === 'string' ? state.list : '',
 	};
 }

@@ -2,7 +2,7 @@
 // and what is dropped.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { NO_FINDINGS, decodeEvent, startState } from './envelope.mjs';
+import { NO_FINDINGS, decodeEvent, noticeIn, startState } from './envelope.mjs';
 import { NO_LEGEND } from './filters.mjs';
 
 const FINDINGS = { total: 1, rows: [{ place: 'line 3', what: 'q: invalid Target name', node: 'q', lines: ['p q r'] }] };
@@ -25,9 +25,14 @@ test('the envelope of each kind', () => {
 		['a graph without its section', graph({ graph: undefined }), null],
 		['a graph whose section is not text', graph({ graph: 42 }), null],
 		['a missing list file', text({ version: 8, kind: 'missing', notice: 'family.lst was removed or renamed' }),
-			{ version: 8, kind: 'missing', notice: 'family.lst was removed or renamed' }],
+			{ version: 8, kind: 'missing', notice: 'family.lst was removed or renamed', notices: {} }],
+		['a missing list file in each language', text({ version: 8, kind: 'missing', notice: 'gone',
+			notices: { en: 'gone', ko: '없음', de: 5 } }),
+		{ version: 8, kind: 'missing', notice: 'gone', notices: { en: 'gone', ko: '없음' } }],
+		['notices of the wrong form', text({ version: 8, kind: 'missing', notice: 'gone', notices: ['gone'] }),
+			{ version: 8, kind: 'missing', notice: 'gone', notices: {} }],
 		['a missing list file without its notice', text({ version: 8, kind: 'missing' }),
-			{ version: 8, kind: 'missing', notice: '' }],
+			{ version: 8, kind: 'missing', notice: '', notices: {} }],
 		['"same"', text({ version: 9, kind: 'same' }), { version: 9, kind: 'same' }],
 		['"same" with a wait', text({ version: 9, kind: 'same', retryAfter: 2000 }),
 			{ version: 9, kind: 'same', retryAfter: 2000 }],
@@ -53,13 +58,22 @@ test('the envelope of each kind', () => {
 test('the page\'s first state', () => {
 	const cases = [
 		['a graph', { version: 3, kind: 'graph', findings: FINDINGS, legend: LEGEND, list: 'family.lst' },
-			{ version: 3, findings: FINDINGS, legend: LEGEND, notice: '', list: 'family.lst' }],
+			{ version: 3, findings: FINDINGS, legend: LEGEND, notice: '', notices: {}, list: 'family.lst' }],
 		['a page made before the list file could be read', { version: 0, kind: 'missing', notice: '', list: 'a.lst' },
-			{ version: 0, findings: NO_FINDINGS, legend: NO_LEGEND, notice: '', list: 'a.lst' }],
+			{ version: 0, findings: NO_FINDINGS, legend: NO_LEGEND, notice: '', notices: {}, list: 'a.lst' }],
 		['a list file that cannot be read', { version: 2, kind: 'missing', notice: 'a.lst was removed or renamed' },
-			{ version: 2, findings: NO_FINDINGS, legend: NO_LEGEND, notice: 'a.lst was removed or renamed', list: '' }],
-		['nothing given', undefined, { version: 0, findings: NO_FINDINGS, legend: NO_LEGEND, notice: '', list: '' }],
-		['a broken one', { version: -1, kind: 'graph' }, { version: 0, findings: NO_FINDINGS, legend: NO_LEGEND, notice: '', list: '' }],
+			{ version: 2, findings: NO_FINDINGS, legend: NO_LEGEND, notice: 'a.lst was removed or renamed', notices: {}, list: '' }],
+		['nothing given', undefined, { version: 0, findings: NO_FINDINGS, legend: NO_LEGEND, notice: '', notices: {}, list: '' }],
+		['a broken one', { version: -1, kind: 'graph' }, { version: 0, findings: NO_FINDINGS, legend: NO_LEGEND, notice: '', notices: {}, list: '' }],
 	];
 	for (const [name, state, want] of cases) assert.deepEqual(startState(state), want, name);
+});
+
+test('a notice is shown in the page\'s language where it came in it', () => {
+	const event = decodeEvent(text({ version: 8, kind: 'missing', notice: 'a.lst was removed or renamed',
+		notices: { en: 'a.lst was removed or renamed', ko: 'a.lst: 지워졌거나 이름이 바뀌었습니다' } }));
+	assert.equal(noticeIn(event, 'ko'), 'a.lst: 지워졌거나 이름이 바뀌었습니다');
+	assert.equal(noticeIn(event, 'en'), 'a.lst was removed or renamed');
+	assert.equal(noticeIn({ ...event, notices: {} }, 'ko'), 'a.lst was removed or renamed');
+	assert.equal(noticeIn(startState({ version: 0, kind: 'missing', notice: 'x', notices: { ko: '엑스' } }), 'ko'), '엑스');
 });

@@ -5,7 +5,8 @@ import { lang, word } from './words.mjs';
 
 let panel = null;
 
-// `findings` as findingsJson writes them ({ total, rows: [{ place, what, node, lines }] });
+// `findings` as findingsJson writes them ({ total, rows: [{ place, what, node, lines, at, more,
+// column, saved }] });
 // `focusNode(id)` shows a node.
 export function showFindings(findings, focusNode) {
 	if (!findings || findings.total === 0) {
@@ -29,7 +30,15 @@ export function showFindings(findings, focusNode) {
 		const tr = table.insertRow();
 		tr.className = 'tovrel-finding';
 		const what = tr.insertCell(), lines = tr.insertCell();
-		what.textContent = row.place + ': ' + row.what;
+		what.textContent = placeOf(row) + ': ' + row.what;
+		const hint = hintOf(row);
+		if (hint !== '') {
+			const how = document.createElement('div');
+			how.className = 'tovrel-finding-hint';
+			how.style.cssText = 'white-space:normal;max-width:36em;margin-top:2px;color:#a33;';
+			how.textContent = hint;
+			what.appendChild(how);
+		}
 		what.style.cssText = 'padding:2px 14px 2px 0;vertical-align:top;white-space:nowrap;';
 		lines.textContent = row.lines.join('\n');
 		lines.style.cssText = 'padding:2px 0;vertical-align:top;white-space:pre;font:12px monospace;color:#555;';
@@ -44,10 +53,27 @@ export function showFindings(findings, focusNode) {
 	panel.style.display = 'block';
 }
 
+// Where a row's finding is, in the page's language, from its line numbers (`at`, `more`,
+// `column`); as sent (`place`) where it has none.
+export function placeOf(row, say = word) {
+	if (!Array.isArray(row.at) || row.at.length === 0) return String(row.place);
+	const numbers = row.at.join(', ');
+	let place = row.more > 0 ? say('linesMore', numbers, row.more) : say(row.at.length === 1 ? 'line' : 'lines', numbers);
+	if (row.column > 0) place = say('column', place, row.column);
+	return place;
+}
+
+// How to save the list file again, for a row of a file saved in another encoding; "" for
+// any other.
+export function hintOf(row, say = word) {
+	const hint = { 'UTF-16': 'savedAsUtf16', 'CP949': 'savedAsCp949' }[row.saved];
+	return hint ? say(hint) : '';
+}
+
 function makeChoosable(tr, row, focusNode) {
 	tr.tabIndex = 0;
 	tr.setAttribute('role', 'button');
-	tr.setAttribute('aria-label', word('finding') + ': ' + row.place + ': ' + row.what);
+	tr.setAttribute('aria-label', word('finding') + ': ' + placeOf(row) + ': ' + row.what);
 	tr.title = word('finding');
 	tr.style.cursor = 'pointer';
 	tr.onclick = () => focusNode(row.node);

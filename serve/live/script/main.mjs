@@ -2,6 +2,7 @@
 // (tovrelLiveState, read by page.mjs): it follows the list file's feed and redraws the page in
 // place for each save, lists the findings, and adds the tools. It uses no library but the page's vis.js, through vis.DataSet, vis.Network and
 // their documented methods; what comes from the list file is shown as text, never as markup.
+import { noticeIn } from './envelope.mjs';
 import { browserFeed, follow } from './feed.mjs';
 import { showFindings } from './findings.mjs';
 import { openKept } from './kept.mjs';
@@ -9,6 +10,7 @@ import { showNotice, serverReached } from './notice.mjs';
 import { afterEachDraw, focusNode, given } from './page.mjs';
 import { makeDrawing } from './redraw.mjs';
 import { makeTools } from './tools.mjs';
+import { lang } from './words.mjs';
 
 function sessionStore() {
 	try {
@@ -26,7 +28,7 @@ let tools = null;
 function onEvent(event) {
 	if (event.kind === 'missing') {
 		showFindings(null, focusNode);
-		showNotice(event.notice);
+		showNotice(noticeIn(event, lang));
 		return;
 	}
 	if (!drawing.redraw(event)) {
@@ -46,7 +48,7 @@ const drawn = afterEachDraw(() => {
 	if (tools !== null) tools.find.refresh();
 });
 showFindings(start.findings, focusNode);
-if (start.notice !== '') showNotice(start.notice);
+if (start.notice !== '') showNotice(noticeIn(start, lang));
 window.addEventListener('load', () => {
 	if (drawn) {
 		tools = makeTools({ kept, list: start.list, legend: drawing.legend, filtered: drawing.applyFilters });

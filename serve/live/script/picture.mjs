@@ -1,7 +1,7 @@
 // The drawing saved as a PNG picture named after the list file: the whole network on a white
 // background, at twice the size of its canvas or, for a larger graph, large enough that each
 // node's label is at least 12 pixels high, up to the largest picture the browser can draw.
-import { element } from './dom.mjs';
+import { download, element } from './dom.mjs';
 import { networkHolder, newNetwork } from './page.mjs';
 import { word } from './words.mjs';
 
@@ -97,17 +97,6 @@ function drawFitted(net, resize, done, most = 1) {
 	net.fit({ animation: false, maxZoomLevel: most });
 	net.redraw();
 	done(copy);
-}
-
-function download(blob, name) {
-	const a = document.createElement('a');
-	a.href = URL.createObjectURL(blob);
-	a.download = name;
-	a.style.display = 'none';
-	document.body.appendChild(a);
-	a.click();
-	document.body.removeChild(a);
-	setTimeout(() => URL.revokeObjectURL(a.href), 60000);
 }
 
 // Calls `done` with a PNG blob of `canvas`, or with null when a picture from another site

@@ -1,12 +1,13 @@
-// The tools at the top right of a live page: find, the legend and the picture, each a button
-// with its panel below the row of buttons, clear of the findings panel at the top left (at
-// most 60 % wide) and of the buttons at the bottom.
+// The tools at the top right of a live page: find, the legend, the picture and the page to
+// send, each a button with its panel below the row of buttons, clear of the findings panel at
+// the top left (at most 60 % wide) and of the buttons at the bottom.
 import { PANEL_STYLE, element, shown } from './dom.mjs';
 import { makeFind } from './find.mjs';
 import { makeLegend } from './legend.mjs';
 import { panelHeights } from './panels.mjs';
 import { buttonsBelow, focusNode, shownNetwork, statements } from './page.mjs';
 import { pictureName, savePicture } from './picture.mjs';
+import { savePage, sentPageName } from './sent.mjs';
 import { NOTICE_CHANGED } from './notice.mjs';
 import { lang, word } from './words.mjs';
 
@@ -105,12 +106,14 @@ export function makeTools({ kept, list, legend, filtered }) {
 			const net = shownNetwork();
 			if (net !== null) savePicture(net, pictureName(list, location.pathname), say);
 		}),
+		send: toolButton('tovrel-send-button', word('send'), word('sendLabel'),
+			() => savePage(sentPageName(list, location.pathname), say)),
 	};
 	buttons.find.setAttribute('aria-controls', 'tovrel-find');
 	buttons.find.setAttribute('aria-expanded', 'false');
 	buttons.legend.setAttribute('aria-controls', 'tovrel-legend');
 	const row = element('div', '', 'display:flex;justify-content:flex-end;flex-wrap:wrap;gap:4px 0;');
-	row.append(buttons.find, buttons.legend, buttons.save);
+	row.append(buttons.find, buttons.legend, buttons.save, buttons.send);
 	tools.appendChild(row);
 	const say = makeMessage(tools, fit);
 	const shownNode = (id) => {

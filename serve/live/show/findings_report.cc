@@ -1,22 +1,47 @@
 #include "serve/live/show/findings_report.h"
 
 #include "page/json_string.h"
+#include "system/language.h"
 #include "system/printable.h"
 
 namespace tovrel {
 
-std::string placeText(const PlacedFinding& finding) {
-  const std::vector<FindingLine>& lines = *finding.lines;
-  std::string text = lines.size() == 1 ? "line " : "lines ";
-  for (size_t i = 0; i < lines.size() && i < kMostShownLines; ++i) {
-    if (i > 0) text += ", ";
-    text += std::to_string(lines[i].number);
+namespace {
+
+// "3, 7, 9": the numbers of the lines shown of a finding.
+std::string lineNumbers(const PlacedFinding& finding) {
+  std::string numbers;
+  for (size_t i = 0; i < finding.lines->size() && i < kMostShownLines; ++i) {
+    if (i > 0) numbers += ", ";
+    numbers += std::to_string((*finding.lines)[i].number);
   }
-  if (lines.size() > kMostShownLines) {
-    text.append(" and ").append(std::to_string(lines.size() - kMostShownLines)).append(" more");
+  return numbers;
+}
+
+}  // namespace
+
+std::optional<Text> savedEncodingHint(SavedEncoding saved) {
+  switch (saved) {
+    case SavedEncoding::kUtf16:
+      return Text::kPageSavedAsUtf16;
+    case SavedEncoding::kCp949:
+      return Text::kPageSavedAsCp949;
+    case SavedEncoding::kUnknown:
+      break;
   }
-  if (finding.column != 0) text.append(", column ").append(std::to_string(finding.column));
-  return text;
+  return std::nullopt;
+}
+
+std::string placeText(const PlacedFinding& finding, Language language) {
+  const size_t count = finding.lines->size();
+  const Message lines =
+      count > kMostShownLines
+          ? Message{Text::kPageLinesMore,
+                    {lineNumbers(finding), std::to_string(count - kMostShownLines)}}
+          : Message{count == 1 ? Text::kPageLine : Text::kPageLines, {lineNumbers(finding)}};
+  std::string text = worded(lines, language);
+  if (finding.column == 0) return text;
+  return worded({Text::kPageColumn, {text, std::to_string(finding.column)}}, language);
 }
 
 std::string findingsJson(const std::vector<PlacedFinding>& findings) {
@@ -25,7 +50,7 @@ std::string findingsJson(const std::vector<PlacedFinding>& findings) {
   for (size_t i = 0; i < findings.size() && i < kMostShownFindings; ++i) {
     const PlacedFinding& finding = findings[i];
     json += i == 0 ? "{\"place\":" : ",{\"place\":";
-    appendJsonString(placeText(finding), json);
+    appendJsonString(placeText(finding, Language::kEnglish), json);
     json += ",\"what\":";
     appendJsonString(finding.what, json);
     json += ",\"node\":";
@@ -35,7 +60,22 @@ std::string findingsJson(const std::vector<PlacedFinding>& findings) {
       if (k > 0) json += ',';
       appendJsonString((*finding.lines)[k].text, json);
     }
-    json += "]}";
+    // The place by its numbers, for the page to word in its reader's language.
+    json += "],\"at\":[";
+    for (size_t k = 0; k < finding.lines->size() && k < kMostShownLines; ++k) {
+      if (k > 0) json += ',';
+      json += std::to_string((*finding.lines)[k].number);
+    }
+    json += ']';
+    if (finding.lines->size() > kMostShownLines) {
+      json.append(",\"more\":").append(std::to_string(finding.lines->size() - kMostShownLines));
+    }
+    if (finding.column != 0) json.append(",\"column\":").append(std::to_string(finding.column));
+    if (const std::optional<Text> hint = savedEncodingHint(finding.saved)) {
+      json += ",\"saved\":";
+      appendJsonString(finding.saved == SavedEncoding::kUtf16 ? "UTF-16" : "CP949", json);
+    }
+    json += '}';
   }
   return json + "]}";
 }
@@ -53,7 +93,11 @@ std::vector<std::string> consoleLines(std::string_view listPath,
       continue;
     }
     lastShared = &finding.lines->front();
-    const std::string what = printable(finding.what);
+    std::string what = printable(finding.what);
+    // A list file saved in another of Notepad's encodings: how to save it again.
+    if (const std::optional<Text> hint = savedEncodingHint(finding.saved)) {
+      what += "; " + say(*hint);
+    }
     size_t shownLines = 0;
     for (const FindingLine& line : *finding.lines) {
       if (out.size() == kMostShownFindings) break;
@@ -66,8 +110,8 @@ std::vector<std::string> consoleLines(std::string_view listPath,
     if (shownLines == finding.lines->size()) --left;
     if (out.size() == kMostShownFindings) break;
   }
-  if (left > 0) out.push_back(path + ": " + std::to_string(left).append(" more findings"));
-  if (findings.empty()) out.push_back(path + ": no findings");
+  if (left > 0) out.push_back(say({Text::kFindingsMore, {path, std::to_string(left)}}));
+  if (findings.empty()) out.push_back(say({Text::kFindingsNone, {path}}));
   return out;
 }
 

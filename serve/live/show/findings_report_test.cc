@@ -7,24 +7,54 @@
 namespace tovrel {
 namespace {
 
-PlacedFinding finding(std::string what, std::vector<size_t> numbers, size_t column = 0) {
+PlacedFinding finding(std::string what, std::vector<size_t> numbers, size_t column = 0,
+                      SavedEncoding saved = SavedEncoding::kUnknown) {
   auto lines = std::make_shared<std::vector<FindingLine>>();
   for (const size_t n : numbers) lines->push_back({n, "text of " + std::to_string(n)});
-  return {"", std::move(what), std::move(lines), column};
+  return {"", std::move(what), std::move(lines), column, saved};
 }
 
 TEST(FindingsReportTest, PlacesNameTheLinesAndTheColumn) {
   const struct {
     PlacedFinding finding;
     const char* place;
+    const char* korean;
   } kCases[] = {
-      {finding("q9: invalid Target name", {14}), "line 14"},
-      {finding("a: ID is not unique", {3, 7, 9}), "lines 3, 7, 9"},
-      {finding("Encoding Error! enconding is Not UTF-8", {7}, 10), "line 7, column 10"},
+      {finding("q9: invalid Target name", {14}), "line 14", "줄 14"},
+      {finding("a: ID is not unique", {3, 7, 9}), "lines 3, 7, 9", "줄 3, 7, 9"},
+      {finding("Encoding Error! enconding is Not UTF-8", {7}, 10), "line 7, column 10",
+       "줄 7, 열 10"},
       {finding("a: ID is not unique", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
-       "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more"},
+       "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more", "줄 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 외 2개"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(placeText(c.finding), c.place);
+  for (const auto& c : kCases) {
+    EXPECT_EQ(placeText(c.finding, Language::kEnglish), c.place);
+    EXPECT_EQ(placeText(c.finding, Language::kKorean), c.korean);
+  }
+}
+
+// A notice of a file saved in another of Notepad's encodings says so, and how to save it
+// again, on the console and in the panel's row, where the page words it.
+TEST(FindingsReportTest, NotepadsOtherEncodingsAreNamed) {
+  const PlacedFinding utf16 =
+      finding("Encoding Error! enconding is Not UTF-8", {1}, 1, SavedEncoding::kUtf16);
+  const PlacedFinding cp949 =
+      finding("Encoding Error! enconding is Not UTF-8", {2}, 3, SavedEncoding::kCp949);
+  const std::vector<std::string> lines = consoleLines("f.lst", {utf16});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(
+      lines[0].starts_with("f.lst:1:1: Encoding Error! enconding is Not UTF-8; the file "
+                           "is saved as UTF-16"))
+      << lines[0];
+  EXPECT_TRUE(consoleLines("f.lst", {cp949})[0].starts_with(
+      "f.lst:2:3: Encoding Error! enconding is Not UTF-8; the file is saved as CP949"));
+  const nlohmann::json rows = nlohmann::json::parse(findingsJson({utf16, cp949})).at("rows");
+  EXPECT_EQ(rows.at(0).at("saved"), "UTF-16");
+  EXPECT_EQ(rows.at(1).at("saved"), "CP949");
+  EXPECT_EQ(rows.at(1).at("at"), nlohmann::json::array({2}));
+  EXPECT_EQ(rows.at(1).at("column"), 3);
+  EXPECT_FALSE(
+      nlohmann::json::parse(findingsJson({finding("x", {4})})).at("rows").at(0).contains("saved"));
 }
 
 TEST(FindingsReportTest, TheConsoleHasALineForEachLineOfTheListFile) {
@@ -58,6 +88,11 @@ TEST(FindingsReportTest, AFloodOfFindingsIsCutWithACount) {
   const nlohmann::json json = nlohmann::json::parse(findingsJson(findings));
   EXPECT_EQ(json.at("total"), 250);
   EXPECT_EQ(json.at("rows").size(), kMostShownFindings);
+  // A finding of many lines names the first ten, and how many more.
+  const nlohmann::json many = nlohmann::json::parse(
+      findingsJson({finding("a: ID is not unique", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})}));
+  EXPECT_EQ(many.at("rows").at(0).at("at").size(), kMostShownLines);
+  EXPECT_EQ(many.at("rows").at(0).at("more"), 2);
 }
 
 // The JSON stands inside the page's script: what a list file holds must neither end the
@@ -75,7 +110,8 @@ TEST(FindingsReportTest, TheJsonHoldsAnyLineAsText) {
   EXPECT_EQ(row, (nlohmann::json{{"place", "line 2"},
                                  {"what", hostile + ": invalid label"},
                                  {"node", ""},
-                                 {"lines", {hostile}}}));
+                                 {"lines", {hostile}},
+                                 {"at", {2}}}));
   EXPECT_EQ(findingsJson({}), R"({"total":0,"rows":[]})");
 }
 

@@ -6,6 +6,8 @@
 #include "driver/display_network.h"
 #include "driver/draw_graph.h"
 #include "listfile/model.h"
+#include "listfile/utf8.h"
+#include "page/json_string.h"
 #include "serve/live/show/findings_report.h"
 #include "serve/live/show/live_script.h"
 #include "serve/live/show/named_files.h"
@@ -26,10 +28,12 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
     std::error_code error;
     if (!std::filesystem::exists(native, error) && !error) {
       const std::u8string name = native.filename().u8string();
-      render.notice = std::string(name.begin(), name.end()) + " was removed or renamed";
+      render.why =
+          fault(Message{Text::kPageRemovedOrRenamed, {std::string(name.begin(), name.end())}});
     } else {
-      render.notice = statusText(read);
+      render.why = std::move(read);
     }
+    render.notice = statusText(render.why);
     return render;
   }
   const std::string_view text(bytes.data(), bytes.size());
@@ -45,6 +49,17 @@ LiveRender renderListFile(const std::string& listPath, const PageSettings& setti
   render.empty = text.empty();
   render.textHash = hashOf(text);
   return render;
+}
+
+std::string noticesJson(const Status& why) {
+  std::string json = "{";
+  for (Language language : kLanguages) {
+    json += json.size() == 1 ? "\"" : ",\"";
+    json += language == Language::kKorean ? "ko" : "en";
+    json += "\":";
+    appendJsonString(toValidUtf8(statusText(why, language)), json);
+  }
+  return json + "}";
 }
 
 Status hashListFile(const std::string& listPath, std::uint64_t& hash) {

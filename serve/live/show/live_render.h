@@ -21,6 +21,7 @@ struct LiveRender {
   std::string page;     // byte for byte the page tovrel2 writes for the text read
   std::string section;  // the graph section of `page`, between the template's head and tail
   std::string notice;   // "family.lst was removed or renamed", or why it cannot be read
+  Status why;           // what `notice` says, in the system's language, for other languages
   std::vector<PlacedFinding> findings;  // what the notice or error graph of `page` shows
   bool empty = false;                   // the list file holds nothing: an empty graph
   std::uint64_t textHash = 0;           // of the text read, as hashListFile gives it
@@ -31,6 +32,10 @@ struct LiveRender {
 // Reads the list file `listPath` (UTF-8, as the user gave it) by the converter's rules and
 // makes its page in memory. A list file that cannot be read gives the notice that says so.
 LiveRender renderListFile(const std::string& listPath, const PageSettings& settings);
+
+// The notice of `why` in each language, for a page to show in its reader's: JSON that may
+// stand inside a <script>, {"en":"family.lst was removed or renamed","ko":"..."}.
+std::string noticesJson(const Status& why);
 
 // A hash of the list file's content, to tell whether it still holds the text last read.
 Status hashListFile(const std::string& listPath, std::uint64_t& hash);

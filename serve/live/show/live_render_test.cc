@@ -57,6 +57,14 @@ TEST_F(LiveRenderTest, AMissingListFileIsANoticeNamingIt) {
   EXPECT_EQ(render.notice, "family.lst was removed or renamed");
   EXPECT_EQ(renderListFile(dir_.string(), kSettings).notice.rfind("cannot read list file: '", 0),
             0u);
+  // In each language, for the page to show in its reader's.
+  EXPECT_EQ(nlohmann::json::parse(noticesJson(render.why)),
+            (nlohmann::json{{"en", "family.lst was removed or renamed"},
+                            {"ko", "family.lst: 지워졌거나 이름이 바뀌었습니다"}}));
+  const nlohmann::json unreadable =
+      nlohmann::json::parse(noticesJson(renderListFile(dir_.string(), kSettings).why));
+  EXPECT_TRUE(unreadable.at("ko").get<std::string>().starts_with("목록 파일을 읽을 수 없습니다: '"))
+      << unreadable;
 }
 
 TEST_F(LiveRenderTest, TheScriptGoesOnceBeforeTheLastBodyEnd) {

@@ -59,4 +59,17 @@ std::vector<std::string> filesNamedBy(const GraphModel& model) {
   return files;
 }
 
+std::vector<std::string> picturesShownBy(const GraphModel& model) {
+  std::vector<std::string> pictures;
+  for (const NodeEntry& node : model.nodes) {
+    const std::string_view address = model.text(node.url3);
+    if (!fileNamedBy(address) ||
+        std::find(pictures.begin(), pictures.end(), address) != pictures.end()) {
+      continue;
+    }
+    pictures.emplace_back(address);
+  }
+  return pictures;
+}
+
 }  // namespace tovrel

@@ -20,6 +20,10 @@ std::optional<std::string> fileNamedBy(std::string_view address);
 // picture, in the form of fileNamedBy, sorted.
 std::vector<std::string> filesNamedBy(const GraphModel& model);
 
+// The pictures that a graph shows from beside its list file: each node's picture address, as
+// the list file gives it, that fileNamedBy takes for a file; once each, in the order met.
+std::vector<std::string> picturesShownBy(const GraphModel& model);
+
 }  // namespace tovrel
 
 #endif  // TOVREL_SERVE_LIVE_SHOW_NAMED_FILES_H_

@@ -36,7 +36,7 @@ Status startChild(const std::filesystem::path& program, const std::vector<std::s
                   ChildProcess& child) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-    return pathlessFault("cannot start " + program.string(), std::strerror(errno));
+    return fault(Text::kCannotStart, program.string(), std::string(std::strerror(errno)));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -54,7 +54,7 @@ Status startChild(const std::filesystem::path& program, const std::vector<std::s
   close(pipeEnds[1]);
   if (error != 0) {
     close(pipeEnds[0]);
-    return fault("cannot start", program.string(), std::strerror(error));
+    return fault(Text::kCannotStart, program.string(), std::string(std::strerror(error)));
   }
   child.reset(new Child{pid, pipeEnds[0], {}, {}});
   return {};

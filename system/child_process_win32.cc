@@ -26,7 +26,7 @@ Status startChild(const std::filesystem::path& program, const std::vector<std::s
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) {
-    return fault("cannot start", shown, windowsReason(GetLastError()));
+    return fault(Text::kCannotStart, shown, windowsReason(GetLastError()));
   }
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   const HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -62,7 +62,7 @@ Status startChild(const std::filesystem::path& program, const std::vector<std::s
   if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
   if (!made) {
     CloseHandle(readEnd);
-    return fault("cannot start", shown, windowsReason(error));
+    return fault(Text::kCannotStart, shown, windowsReason(error));
   }
   CloseHandle(started.hThread);
   child.reset(new Child{started.hProcess, started.dwProcessId, readEnd, {}});

@@ -4,7 +4,7 @@ namespace tovrel {
 
 // The Linux programs run under the user's service manager, which keeps their output.
 Status runNotificationIcon(const NotificationIcon&) {
-  return fault("there is no notification area on this system");
+  return fault(Message{Text::kNoNotificationArea});
 }
 
 void setNotificationTip(std::string_view) {}

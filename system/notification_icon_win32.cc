@@ -184,8 +184,7 @@ Status runNotificationIcon(const NotificationIcon& icon) {
   const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"tovrel-serve", WS_POPUP, 0, 0,
                                       0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (window == nullptr) {
-    return pathlessFault("cannot show an icon in the notification area",
-                         windowsReason(GetLastError()));
+    return pathlessFault(Text::kCannotShowIcon, asGiven(windowsReason(GetLastError())));
   }
   {
     std::lock_guard<std::mutex> lock(gShared.mutex);

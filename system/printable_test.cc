@@ -45,16 +45,20 @@ TEST(PrintableTest, LinesKeepTheirEnds) {
 
 TEST(StatusTest, TextNamesWhatFailedThePathAndTheReasonEachScrubbed) {
   EXPECT_TRUE(Status{}.ok());
-  EXPECT_EQ(statusText(fault("cannot read list file", "가족.lst", "No such file or directory")),
+  EXPECT_EQ(statusText(fault(Text::kCannotReadListFile, "가족.lst",
+                             std::string("No such file or directory")),
+                       Language::kEnglish),
             "cannot read list file: '가족.lst': No such file or directory");
-  EXPECT_EQ(statusLine("tovrel2", fault("cannot read list file", "\x1b[2J.lst", "gone\r\n")),
+  EXPECT_EQ(statusLine("tovrel2",
+                       fault(asGiven("cannot read list file"), "\x1b[2J.lst", asGiven("gone\r\n"))),
             "tovrel2: cannot read list file: '?[2J.lst': gone??");
-  EXPECT_EQ(statusLine("tovrel-serve", fault("unknown option '-\x9b'")),
+  EXPECT_EQ(statusLine("tovrel-serve", fault(asGiven("unknown option '-\x9b'"))),
             "tovrel-serve: unknown option '-?'");
   // An empty path is shown as one; a fault of no path, with or without a reason, shows none.
-  EXPECT_EQ(statusText(fault("cannot find", "", "No such file or directory")),
+  EXPECT_EQ(statusText(fault(asGiven("cannot find"), "", asGiven("No such file or directory"))),
             "cannot find: '': No such file or directory");
-  EXPECT_EQ(statusText(pathlessFault("cannot listen on 127.0.0.1:80", "Permission denied")),
+  EXPECT_EQ(statusText(pathlessFault(asGiven("cannot listen on 127.0.0.1:80"),
+                                     asGiven("Permission denied"))),
             "cannot listen on 127.0.0.1:80: Permission denied");
 }
 

@@ -48,17 +48,6 @@ inline Status pathlessFault(Message what, Message reason) {
 // The same without a reason: "unknown option '-x' (see tovrel-serve --help)".
 inline Status fault(Message what) { return pathlessFault(std::move(what), {}); }
 
-// Faults whose words are not yet in the catalogue: shown as they stand, in any language.
-inline Status fault(std::string_view what, std::string_view path, std::string reason) {
-  return fault(asGiven(std::string(what)), path,
-               reason.empty() ? Message{} : asGiven(std::move(reason)));
-}
-inline Status pathlessFault(std::string_view what, std::string reason) {
-  return pathlessFault(asGiven(std::string(what)),
-                       reason.empty() ? Message{} : asGiven(std::move(reason)));
-}
-inline Status fault(std::string_view what) { return fault(asGiven(std::string(what))); }
-
 // The fault on one line, in `language`, each part of it through printable():
 // "cannot read list file: 'family.lst': No such file or directory".
 std::string statusText(const Status& status, Language language);

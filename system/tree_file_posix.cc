@@ -119,7 +119,9 @@ Status readTreeFile(const TreeFile& file, std::string& content) {
     const ssize_t got = pread(static_cast<int>(file.native), content.data() + done,
                               content.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return pathlessFault("cannot read", std::generic_category().message(errno));
+    if (got < 0) {
+      return pathlessFault(Text::kCannotRead, asGiven(std::generic_category().message(errno)));
+    }
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }

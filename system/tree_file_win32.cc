@@ -100,7 +100,7 @@ Status readTreeFile(const TreeFile& file, std::string& content) {
     if (!ReadFile(handle, content.data() + done, want, &got, &at)) {
       const DWORD error = GetLastError();
       if (error == ERROR_HANDLE_EOF) break;
-      return pathlessFault("cannot read", windowsReason(error));
+      return pathlessFault(Text::kCannotRead, asGiven(windowsReason(error)));
     }
     if (got == 0) break;
     done += got;

@@ -2,7 +2,7 @@
 // Chromium: examples/family-ko.lst as tovrel2 draws it in the free layout
 // (docs/ko-family.png), and the error graph of a copy with the three mistakes
 // that the guide walks through (docs/ko-family-error.png), and that copy's
-// live page in tovrel-serve with its findings panel (docs/ko-live-findings.png), a row of it
+// live page in tovrel-serve with its findings panel, in Korean (docs/ko-live-findings.png), a row of it
 // chosen (docs/ko-live-findings-focus.png), and the tools of the example's live page in a
 // browser set to Korean: 홍길동 found by ㅎㄱㄷ (docs/ko-live-find.png), the legend with a
 // class and a relation hidden (docs/ko-live-legend.png), and the picture saved
@@ -61,7 +61,8 @@ try {
 const folder = path.dirname(tree.file('tovrel2', 'family-ko-mistakes.lst'));
 if (!fs.existsSync(path.join(folder, 'family-ko-mistakes.lst'))) throw new Error(`no list file in ${folder}`);
 const live = await startLive(path.join(folder, 'family-ko-mistakes.lst'));
-const liveBrowser = await launchBrowser();
+// In Korean, as the guide's reader sees it: the panel's places ("줄 14") and the tools.
+const liveBrowser = await launchBrowser([], { locale: 'ko-KR' });
 try {
   await confine(liveBrowser.context, { origin: live.origin, base: 'http://localhost:8213' });
   const { page } = await openPage(liveBrowser.context, live.url);

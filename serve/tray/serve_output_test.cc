@@ -15,26 +15,47 @@ std::string withSecret(std::string_view line) {
   return text;
 }
 
+// The banner in each of tovrel-serve's languages gives the same addresses.
 TEST(ServeOutputTest, TheBannerGivesTheOriginAndTheLivePages) {
-  const char* kBanner[] = {
-      "tovrel-serve: serving http://localhost:8213/ on 127.0.0.1:8213 and [::1]:8213",
-      "  vis-network 10.1.5 from C:\\tovrel\\assets: http://localhost:8213/Graph/vis/dist/vis.js",
-      "  pages from C:\\Users\\hong\\Documents\\tovrel:",
-      "    http://localhost:8213/pages/tovrel/family.htm",
-      "  live page of C:\\maps\\가족.lst: http://localhost:8213/live/SECRET/%EA%B0%80%EC%A1%B1.htm",
-      "  live page of C:\\maps\\a b.lst: http://localhost:8213/live/SECRET/a%20b.htm",
-      "  every live page: http://localhost:8213/live/SECRET",
-      "  every page served: http://localhost:8213/",
+  const std::vector<std::vector<const char*>> kBanners = {
+      {
+          "tovrel-serve: serving http://localhost:8213/ on 127.0.0.1:8213 and [::1]:8213",
+          "  vis-network 10.1.5 from C:\\tovrel\\assets: "
+          "http://localhost:8213/Graph/vis/dist/vis.js",
+          "  pages from C:\\Users\\hong\\Documents\\tovrel:",
+          "    http://localhost:8213/pages/tovrel/family.htm",
+          "  live page of C:\\maps\\가족.lst: "
+          "http://localhost:8213/live/SECRET/%EA%B0%80%EC%A1%B1.htm",
+          "  live page of C:\\maps\\a b.lst: http://localhost:8213/live/SECRET/a%20b.htm",
+          "  every live page: http://localhost:8213/live/SECRET",
+          "  every page served: http://localhost:8213/",
+      },
+      {
+          "tovrel-serve: 내보내는 주소 http://localhost:8213/ (127.0.0.1:8213, [::1]:8213에서 "
+          "받습니다)",
+          "  vis-network 10.1.5, C:\\tovrel\\assets에서: "
+          "http://localhost:8213/Graph/vis/dist/vis.js",
+          "  C:\\Users\\hong\\Documents\\tovrel의 페이지:",
+          "    http://localhost:8213/pages/tovrel/family.htm",
+          "  C:\\maps\\가족.lst의 실시간 페이지: "
+          "http://localhost:8213/live/SECRET/%EA%B0%80%EC%A1%B1.htm",
+          "  C:\\maps\\a b.lst의 실시간 페이지: http://localhost:8213/live/SECRET/a%20b.htm",
+          "  모든 실시간 페이지: http://localhost:8213/live/SECRET",
+          "  내보내는 모든 페이지: http://localhost:8213/",
+          "  참고: 이 빌드의 페이지는 vis.js를 여기가 아닌 http://localhost:8213에서 불러옵니다",
+      },
   };
-  ServeState state;
-  for (const char* line : kBanner) readServeLine(state, withSecret(line));
-  EXPECT_EQ(state.origin, "http://localhost:8213");
-  EXPECT_EQ(state.everyLivePage, withSecret("http://localhost:8213/live/SECRET"));
-  const std::vector<LivePageLink> kPages = {
-      {"가족.htm", withSecret("http://localhost:8213/live/SECRET/%EA%B0%80%EC%A1%B1.htm")},
-      {"a b.htm", withSecret("http://localhost:8213/live/SECRET/a%20b.htm")},
-  };
-  EXPECT_EQ(state.livePages, kPages);
+  for (const auto& banner : kBanners) {
+    ServeState state;
+    for (const char* line : banner) readServeLine(state, withSecret(line));
+    EXPECT_EQ(state.origin, "http://localhost:8213");
+    EXPECT_EQ(state.everyLivePage, withSecret("http://localhost:8213/live/SECRET"));
+    const std::vector<LivePageLink> kPages = {
+        {"가족.htm", withSecret("http://localhost:8213/live/SECRET/%EA%B0%80%EC%A1%B1.htm")},
+        {"a b.htm", withSecret("http://localhost:8213/live/SECRET/a%20b.htm")},
+    };
+    EXPECT_EQ(state.livePages, kPages);
+  }
 }
 
 TEST(ServeOutputTest, OnlyAddressesOfTheLivePagesCount) {

@@ -19,7 +19,11 @@ A quoted text is found when it occurs in one of the English texts (white space o
 matching any other), names a file of the tree, or is made of the programs' message strings:
 the string literals of their C++ sources, joined in order, and the texts of their catalogues
 (system/catalogue_*.inc, English and Korean), where "..." in the guide stands for what the
-program fills in ("{0}" in a catalogue). "family-ko" may stand where the English texts say "family":
+program fills in ("{0}" in a catalogue). A line quoted as a program prints it, its values
+filled in, is found too: each number in it stands for a value, and each piece between them
+(and between the "; " that join a finding's parts) is in an English text, made of literals,
+or a text of a catalogue whose "{N}" holds what the quote has there ("줄 12: ...",
+"family.lst: 발견 사항 없음"). "family-ko" may stand where the English texts say "family":
 the Korean example takes the place of examples/family.lst.
 
     tests/guide/check_guide.py [GUIDE]      default docs/README.ko.md; exits 1 on a fault
@@ -43,6 +47,10 @@ LINK = re.compile(r"\]\(([^)\s]+)\)")
 FENCE = re.compile(r"^\s*(```+)\s*(.*)$")
 COMMENT = re.compile(r"(^|\s)#\s.*$")
 PLACEHOLDER = re.compile(r"\{\d+\}")
+# What a catalogue's "{0}" may be in a quote: text up to the next ": " or "; " of the line.
+VALUE = r"(?:(?!: |; ).)+?"
+# A number in a quote that stands for a value: not part of a word, a version or an address.
+NUMBER = re.compile(r"(?<![\w.\-])\d+(?:, \d+)*(?![\w.])")
 
 
 @dataclass
@@ -187,7 +195,7 @@ class Sources:
         for name in sorted(os.listdir(examples)):
             if name.endswith(".lst"):
                 self.texts.append(squeeze(read(os.path.join(examples, name))))
-        self.literals = []
+        self.literals, self.templates = [], []
         for folder in PROGRAM_SOURCES:
             for dirpath, _, names in os.walk(os.path.join(root, folder)):
                 for name in sorted(names):
@@ -196,8 +204,12 @@ class Sources:
                         self.literals += [squeeze(x) for x in cpp_literals(source) if x.strip()]
                     elif re.match(r"catalogue_\w+\.inc$", name):
                         source = read(os.path.join(dirpath, name))
-                        self.literals += [squeeze(piece) for text in cpp_literals(source)
-                                          for piece in PLACEHOLDER.split(text) if piece.strip()]
+                        for text in cpp_literals(source):
+                            self.literals += [squeeze(piece) for piece in PLACEHOLDER.split(text)
+                                              if piece.strip()]
+                            if PLACEHOLDER.search(text):
+                                self.templates.append(re.compile(VALUE.join(
+                                    re.escape(squeeze(piece)) for piece in PLACEHOLDER.split(text))))
         self.anchors = {}
 
     def is_file(self, text, beside):
@@ -206,6 +218,16 @@ class Sources:
         text = text.replace("\\", "/")
         return any(os.path.exists(os.path.join(base, text))
                    for base in (self.root, os.path.join(self.root, "examples"), beside))
+
+    def piece_found(self, piece):
+        """Whether a piece of a quote is the English texts', made of the programs' literals, or
+        a text of a catalogue with its values filled in."""
+        if (any(piece in t for t in self.texts) or made_of(piece, self.literals)
+                or any(t.fullmatch(piece) for t in self.templates)):
+            return True
+        # The programs join what they say of one finding with "; ".
+        parts = [part for part in piece.split("; ") if part.strip()]
+        return len(parts) > 1 and all(self.piece_found(part) for part in parts)
 
     def found(self, text, beside):
         for candidate in [text] + [text.replace(a, b) for a, b in ALIASES if a in text]:
@@ -216,6 +238,11 @@ class Sources:
                 return True
             pieces = [p for p in wanted.split("...") if p.strip()]
             if pieces and all(made_of(p, self.literals) for p in pieces):
+                return True
+            # A line as the programs print it, its numbers filled in ("줄 12: ..."): each
+            # number stands for a value, and each piece around them is quoted from somewhere.
+            pieces = [p for p in NUMBER.sub("...", wanted).split("...") if p.strip()]
+            if pieces and all(self.piece_found(p) for p in pieces):
                 return True
         return False
 

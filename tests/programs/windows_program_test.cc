@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,10 @@ class WindowsProgramTest : public testing::Test {
     fs::remove_all(builtRoot_, ignored);
   }
 
-  RunResult run(const Program& program, const std::vector<std::string>& arguments) {
+  // Runs `program` to its end, or, given `until`, until `until(output so far)` holds (for at
+  // most 30 s) and then ends it: a server.
+  RunResult run(const Program& program, const std::vector<std::string>& arguments,
+                const std::function<bool(const std::string&)>& until = nullptr) {
     std::wstring commandLine = quoted(program.path.wstring());
     for (const std::string& argument : arguments) {
       commandLine += L" " + quoted(fromUtf8(argument).wstring());
@@ -88,6 +92,13 @@ class WindowsProgramTest : public testing::Test {
     PROCESS_INFORMATION process{};
     if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        dir_.c_str(), &startup, &process)) {
+      if (until) {
+        for (int waited = 0; waited < 30000 && !until(readFile(out)) &&
+                             WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT;
+             waited += 20) {
+        }
+        TerminateProcess(process.hProcess, 0);
+      }
       WaitForSingleObject(process.hProcess, INFINITE);
       DWORD status = 0;
       if (GetExitCodeProcess(process.hProcess, &status)) result.status = static_cast<int>(status);
@@ -349,6 +360,73 @@ TEST_F(WindowsProgramTest, ShortNamesGivePagesTheirLongNames) {
   EXPECT_NE(readFile(dir_ / fromUtf8(name + ".htm")).find("\t\t\tlabel: '" + shown + "',\n"),
             std::string::npos)
       << shown;
+}
+
+const Program& serveProgram() {
+  static const Program serve{"tovrel-serve", builtPath(TOVREL_SERVE_PATH), "", ""};
+  return serve;
+}
+
+// tovrel-serve names a list file saved in Notepad's "Unicode" or "ANSI" on a Korean Windows,
+// and says how to save it as UTF-8, in Windows' display language (run again in Korean).
+TEST_F(WindowsProgramTest, ServeNamesNotepadsEncodingsInTheDisplayLanguage) {
+  using namespace std::string_literals;
+  const bool korean = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN;
+  writeFile(dir_ / fromUtf8("유니코드.lst"), "\xFF\xFE#\0N\0O\0D\0E\0\r\0\n\0"s);
+  writeFile(dir_ / "ansi.lst", "#NODE\r\np1 Person \xC8\xAB\xB1\xE6\xB5\xBF\r\n");
+  const struct {
+    const char* list;
+    std::string line;
+  } kCases[] = {
+      {"유니코드.lst",
+       "유니코드.lst:1:1: Encoding Error! enconding is Not UTF-8; " +
+           std::string(korean ? "UTF-16(메모장의 \"유니코드\")으로 저장된 파일입니다."
+                              : "the file is saved as UTF-16 (Notepad's \"Unicode\")")},
+      {"ansi.lst", "ansi.lst:2:13: Encoding Error! enconding is Not UTF-8; " +
+                       std::string(korean ? "CP949(한국어 Windows 메모장의 \"ANSI\")로 저장된"
+                                          : "the file is saved as CP949")},
+  };
+  for (const auto& c : kCases) {
+    const RunResult result = run(serveProgram(), {"--check", c.list});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.starts_with(c.line)) << result.out;
+  }
+}
+
+// tovrel-serve's banner is in Windows' display language (run again in Korean).
+TEST_F(WindowsProgramTest, ServeBannerIsInTheDisplayLanguage) {
+  const bool korean = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN;
+  const std::string last = korean ? "Ctrl-C로 멈춥니다." : "Ctrl-C stops it.";
+  const RunResult result =
+      run(serveProgram(), {"--listen", "127.0.0.1:0", "--no-browser"},
+          [&](const std::string& out) { return out.find(last) != std::string::npos; });
+  EXPECT_TRUE(result.out.starts_with(korean ? "tovrel-serve: 내보내는 주소 http://127.0.0.1:"
+                                            : "tovrel-serve: serving http://127.0.0.1:"))
+      << result.out;
+  EXPECT_NE(result.out.find(last), std::string::npos) << result.out;
+}
+
+// tovrel-serve given a list file by its 8.3 short name names its live page, and the page that
+// --write writes, after the long name.
+TEST_F(WindowsProgramTest, ServeNamesPagesAfterLongNames) {
+  const std::string name = "홍씨 집안 가계도 2024";
+  const fs::path list = dir_ / fromUtf8(name + ".lst");
+  writeFile(list, familyList());
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(GetShortPathNameW(list.c_str(), shortPath.data(), MAX_PATH));
+  const fs::path page = dir_ / fromUtf8(name + ".htm");
+  const RunResult result =
+      run(serveProgram(),
+          {"--listen", "127.0.0.1:0", "--no-browser", "--write", utf8(fs::path(shortPath))},
+          [&](const std::string& out) {
+            return fs::exists(page) && out.find("Ctrl-C") != std::string::npos;
+          });
+  EXPECT_EQ(readFile(page), golden(secondEdition().familyGolden));
+  EXPECT_NE(
+      result.out.find("/%ED%99%8D%EC%94%A8%20%EC%A7%91%EC%95%88%20%EA%B0%80%EA%B3%84%EB%8F%84%"
+                      "202024.htm\r\n"),
+      std::string::npos)
+      << result.out;
 }
 
 // A Korean page name as long as the file system allows is written, although the temporary

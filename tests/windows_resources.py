@@ -8,7 +8,8 @@ the program long-path aware and run as its caller. Needs Debian's python3-pefile
 With --more EXE_NAME=TEMPLATE (tovrel-tray.exe=windows/tray.rc.in), the program of that name
 must also hold what its template of more resources names: each further icon, in the five
 sizes and unlike the program's own, and each string of its string tables in each language,
-as the catalogue (system/catalogue_<language>.inc) words the text the template names.
+as the catalogue words the text: "@TOVREL_RC_MakePage_ko@" is kShellMakePage of
+system/catalogue_ko.inc, as cmake/windows-resources.cmake fills it in.
 
 Usage: tests/windows_resources.py [--version 0.1.0] [--more NAME=TEMPLATE] EXE...
 Prints each failure and then "N passed, M failed"; exits 1 when any check failed.
@@ -137,8 +138,8 @@ def more_faults(resources, template):
         elif words[:1] == ["LANGUAGE"]:
             primary, sub = (int(w.strip(","), 0) for w in words[1:3])
             language = (sub << 10) | primary
-        elif (found := re.match(r'\s*(\d+)\s+"@TOVREL_TEXT_([a-z]+)_(k\w+)@"', line)):
-            number, catalogue, name = int(found[1]), found[2], found[3]
+        elif (found := re.match(r'\s*(\d+)\s+"@TOVREL_RC_([A-Za-z]+)_([a-z]+)@"', line)):
+            number, name, catalogue = int(found[1]), "kShell" + found[2], found[3]
             expected = catalogue_text(root, catalogue, name)
             shown = strings.get((language, number))
             if expected is None:

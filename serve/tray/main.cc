@@ -118,9 +118,9 @@ NotificationMenuItem item(std::string text, int command, bool enabled = true) {
 std::vector<NotificationMenuItem> menuOf(Tray& tray) {
   std::lock_guard<std::mutex> lock(tray.mutex);
   const Language language = tray.language;
-  NotificationMenuItem live = item(worded(Text::kTrayLivePages, language), 0);
+  NotificationMenuItem live = item(trayText(TrayText::kLivePages, language), 0);
   if (!tray.state.everyLivePage.empty()) {
-    live.submenu.push_back(item(worded(Text::kTrayEveryLivePage, language), kEveryLivePage));
+    live.submenu.push_back(item(trayText(TrayText::kEveryLivePage, language), kEveryLivePage));
     live.submenu.push_back({});
   }
   for (size_t i = 0; i < tray.state.livePages.size(); ++i) {
@@ -128,16 +128,16 @@ std::vector<NotificationMenuItem> menuOf(Tray& tray) {
         item(tray.state.livePages[i].name, kFirstLivePage + static_cast<int>(i)));
   }
   if (live.submenu.empty()) {
-    live.submenu.push_back(item(worded(Text::kTrayNoLivePages, language), 0, false));
+    live.submenu.push_back(item(trayText(TrayText::kNoLivePages, language), 0, false));
   }
   std::vector<NotificationMenuItem> menu;
   menu.push_back(
-      item(worded(Text::kTrayOpenPages, language), kOpenPages, !tray.state.origin.empty()));
+      item(trayText(TrayText::kOpenPages, language), kOpenPages, !tray.state.origin.empty()));
   menu.back().isDefault = true;
   menu.push_back(std::move(live));
-  menu.push_back(item(worded(Text::kTrayOpenLog, language), kOpenLog));
+  menu.push_back(item(trayText(TrayText::kOpenLog, language), kOpenLog));
   menu.push_back({});
-  menu.push_back(item(worded(Text::kTrayStop, language), kStop));
+  menu.push_back(item(trayText(TrayText::kStop, language), kStop));
   return menu;
 }
 

@@ -1,7 +1,15 @@
 #include "serve/tray/tray_texts.h"
 
+#include <iterator>
+
 namespace tovrel {
 namespace {
+
+constexpr Text kTexts[] = {
+    Text::kTrayOpenPages, Text::kTrayLivePages, Text::kTrayEveryLivePage, Text::kTrayNoLivePages,
+    Text::kTrayOpenLog,   Text::kTrayStop,      Text::kTrayStarting,
+};
+static_assert(std::size(kTexts) == static_cast<size_t>(TrayText::kStarting) + 1);
 
 // Cut to `limit` UTF-16 units at the end of a character, as Windows counts the tip.
 std::string cut(std::string text, size_t limit) {
@@ -18,19 +26,25 @@ std::string cut(std::string text, size_t limit) {
 
 }  // namespace
 
+std::string trayText(TrayText text, Language language) {
+  return worded(kTexts[static_cast<size_t>(text)], language);
+}
+
 std::string trayTip(const ServeState& state, Language language) {
-  if (state.origin.empty()) return worded(Text::kTrayStarting, language);
+  if (state.origin.empty()) return trayText(TrayText::kStarting, language);
   const size_t count = state.livePages.size();
-  const Message tip = count == 1 ? Message{Text::kTrayTipOneLivePage, {state.origin}}
-                                 : Message{Text::kTrayTip, {state.origin, std::to_string(count)}};
-  return cut(worded(tip, language), 127);
+  const std::string pages =
+      worded(count == 1 ? Message{Text::kTrayOneLivePage}
+                        : Message{Text::kTrayLivePageCount, {std::to_string(count)}},
+             language);
+  return cut("tovrel-serve: " + state.origin + "/\n" + pages, 127);
 }
 
 std::string stoppedText(const std::vector<std::string>& lastLines, std::string_view log,
                         Language language) {
-  std::string lines;
-  for (const std::string& line : lastLines) lines += line + "\n";
-  return worded(Message{Text::kTrayServeStopped, {lines, std::string(log)}}, language);
+  std::string text = worded(Text::kTrayStopped, language) + "\n\n";
+  for (const std::string& line : lastLines) text += line + "\n";
+  return text + "\n" + worded({Text::kTrayLog, {std::string(log)}}, language);
 }
 
 }  // namespace tovrel

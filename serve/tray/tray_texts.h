@@ -1,7 +1,8 @@
 #ifndef TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
 #define TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
 
-// What the notification icon says that is more than a text of the catalogue.
+// What the notification icon says, in English or in Korean by the user's language: texts of
+// the catalogues (system/catalogue_*.inc).
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,19 @@
 #include "system/catalogue.h"
 
 namespace tovrel {
+
+// In the order of kTexts in tray_texts.cc.
+enum class TrayText {
+  kOpenPages,      // the menu's first, default item
+  kLivePages,      // the submenu of the live pages
+  kEveryLivePage,  // the live pages' own list, in that submenu
+  kNoLivePages,
+  kOpenLog,
+  kStop,
+  kStarting,  // the tip before tovrel-serve serves
+};
+
+std::string trayText(TrayText text, Language language);
 
 // The tip: where it serves, and how many live pages. At most 127 characters, as the
 // notification area shows: a long address is cut.

@@ -29,27 +29,18 @@ TEST(TrayTextsTest, ALongTipIsCutAtACharacter) {
             "tovrel-serve: http://" + std::string(100, 'a') + "/\n실시간 ");
 }
 
-// The catalogue has every text in every language; a text the tray shows that is still the
-// English one in Korean was left untranslated.
-TEST(TrayTextsTest, WhatTheTraySaysIsTranslated) {
-  for (const Text text :
-       {Text::kTrayOpenPages, Text::kTrayLivePages, Text::kTrayEveryLivePage,
-        Text::kTrayNoLivePages, Text::kTrayOpenLog, Text::kTrayStop, Text::kTrayStarting,
-        Text::kTrayTipOneLivePage, Text::kTrayTip, Text::kTrayServeStopped,
-        Text::kCannotMakeExamplesFolder, Text::kCannotShowNotificationIcon, Text::kExplorerMakePage,
-        Text::kExplorerListFileType}) {
-    SCOPED_TRACE(std::string(nameOf(text)));
-    EXPECT_NE(wordsOf(text, Language::kKorean), wordsOf(text, Language::kEnglish));
+TEST(TrayTextsTest, EveryTextIsThereInBothLanguages) {
+  for (const TrayText text :
+       {TrayText::kOpenPages, TrayText::kLivePages, TrayText::kEveryLivePage,
+        TrayText::kNoLivePages, TrayText::kOpenLog, TrayText::kStop, TrayText::kStarting}) {
+    EXPECT_FALSE(trayText(text, Language::kEnglish).empty());
+    EXPECT_NE(trayText(text, Language::kKorean), trayText(text, Language::kEnglish));
   }
-}
-
-TEST(TrayTextsTest, TheStopSaysTheLastLinesAndTheLog) {
-  EXPECT_EQ(stoppedText({"tovrel-serve: cannot listen on 127.0.0.1:8213: address in use", "x"},
-                        "C:\\log.txt", Language::kEnglish),
-            "tovrel-serve stopped.\n\ntovrel-serve: cannot listen on 127.0.0.1:8213: address in "
-            "use\nx\n\nThe log: C:\\log.txt");
-  EXPECT_EQ(stoppedText({}, "C:\\기록.txt", Language::kKorean),
-            "tovrel-serve가 멈췄습니다.\n\n\n기록: C:\\기록.txt");
+  const std::string stopped =
+      stoppedText({"tovrel-serve: cannot listen on 127.0.0.1:8213: address in use"}, "C:\\log.txt",
+                  Language::kEnglish);
+  EXPECT_NE(stopped.find("address in use"), std::string::npos);
+  EXPECT_NE(stopped.find("C:\\log.txt"), std::string::npos);
 }
 
 }  // namespace

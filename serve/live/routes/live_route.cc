@@ -102,11 +102,11 @@ void follow(LiveFeed& feed, const Responder& responder) {
 }
 
 // /live/<token>: a link to every live page, those added while serving too.
-Reply listReply(const Live& live) {
+Reply listReply(const Live& live, Language language) {
   std::vector<std::string> names;
   for (const LivePage* page : live.pages.now()) names.push_back(page->name);
   return htmlReply(std::make_shared<const std::string>(
-      livePagesIndex("/live/" + live.settings.token + "/", names)));
+      livePagesIndex("/live/" + live.settings.token + "/", names, language)));
 }
 
 void handle(Live& live, const Request& request, Responder responder) {
@@ -114,7 +114,7 @@ void handle(Live& live, const Request& request, Responder responder) {
   if (rest.empty() || !isToken(rest[0], live.settings.token)) {
     return respond(responder, statusReply(http::status::not_found));
   }
-  if (rest.size() == 1) return respond(responder, listReply(live));
+  if (rest.size() == 1) return respond(responder, listReply(live, request.language));
   std::string name = rest.back();
   const bool events = name.ends_with(".events");
   if (events) name.resize(name.size() - 7);

@@ -265,6 +265,7 @@ void Server::acceptNext(tcp::acceptor& acceptor) {
     }
     if (acceptFailing_) log("accepting connections again");
     acceptFailing_ = false;
+    keepFromChildren(socket);
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     auto connection = std::make_shared<Connection>(std::move(socket), *this);
@@ -328,6 +329,7 @@ Status listenOn(Server& server, const tcp::endpoint& endpoint) {
   tcp::acceptor acceptor(server.io_);
   error_code error;
   acceptor.open(endpoint.protocol(), error);
+  if (!error) keepFromChildren(acceptor);
   if (!error) setListenOptions(acceptor);
   if (!error && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), error);
   if (!error) acceptor.bind(endpoint, error);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,8 +18,50 @@
 #include <thread>
 #include <vector>
 
+#include "system/sockets.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
+
+#ifndef _WIN32
+extern char** environ;
+#endif
+
 namespace tovrel {
 namespace {
+
+// What a child started now, inheriting all it may (as ShellExecuteW and posix_spawn let the
+// browser inherit), gets of this process: the lines of tests/support/list_descriptors.cc.
+std::string whatAChildInherits() {
+  TempFolder folder;
+  const std::filesystem::path list = folder / "inherited.txt";
+#ifdef _WIN32
+  SetEnvironmentVariableW(L"TOVREL_DESCRIPTOR_LIST", list.c_str());
+  // A cross-build names its own files by their Unix paths, which Wine shows on drive Z:.
+  std::string program = TOVREL_LIST_DESCRIPTORS;
+  if (program.starts_with('/')) program = "Z:" + program;
+  std::wstring commandLine = L"\"" + std::filesystem::path(program).wstring() + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return "cannot start " + program;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+#else
+  setenv("TOVREL_DESCRIPTOR_LIST", list.c_str(), 1);
+  std::string program = TOVREL_LIST_DESCRIPTORS;
+  char* argv[] = {program.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0) {
+    return "cannot start " + program;
+  }
+  waitpid(child, nullptr, 0);
+#endif
+  return std::filesystem::exists(list) ? readFile(list) : "nothing listed";
+}
 
 // A server on a free loopback port, run on a thread of its own, whose log lines are kept.
 class HttpServerTest : public testing::Test {
@@ -109,6 +158,25 @@ TEST_F(HttpServerTest, AHeldRequestIsLetGoWhenItsClientLeaves) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(gone_, 101);
+}
+
+// The browser, started while the server runs, must not hold its port after it has stopped,
+// nor a connection: neither the listening socket nor one accepted is handed to a child.
+TEST_F(HttpServerTest, AChildInheritsNoSocketOfTheServer) {
+  asio::io_context io;
+  tcp::socket client(io);
+  client.connect({asio::ip::make_address("127.0.0.1"), port_});
+  keepFromChildren(client);  // the test's own end: any socket the child lists is the server's
+  const std::string request = "GET /held HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  asio::write(client, asio::buffer(request));
+  EXPECT_EQ(get("/fine"), 200u);  // the held connection has been accepted by now
+
+  const std::string inherited = whatAChildInherits();
+  size_t sockets = 0;
+  for (size_t at = 0; (at = inherited.find("socket", at)) != std::string::npos; ++at) ++sockets;
+  EXPECT_EQ(sockets, 0u) << inherited;
+  EXPECT_EQ(inherited.find("cannot"), std::string::npos) << inherited;
+  EXPECT_EQ(gone_, 0);
 }
 
 // C1 controls of a target (C0 ones are refused by the parser already), as code points or as

@@ -1,8 +1,11 @@
 #include "system/files.h"
 
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "system/files_internal.h"
+#include "system/tree_file.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,30 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
     if (!existsAlready(temporary)) break;  // a left-over temporary file: try the next name
   }
   return fileFault("cannot create", beside, reason);
+}
+
+Status readRegularFileUpTo(const FileName& file, std::uint64_t most, std::string_view tooLarge,
+                           LargeVector<char>& content) {
+  content.clear();
+  fs::path folder = file.native.parent_path(), tree;
+  if (folder.empty()) folder = ".";
+  if (Status resolved = resolvePath(FileName{folder, file.shown, file.role}, tree);
+      !resolved.ok()) {
+    return resolved;
+  }
+  const std::string name = utf8FromPath(file.native.filename());
+  std::string whyNot;
+  std::optional<TreeFile> opened = openInTree(tree, std::span(&name, 1), &whyNot);
+  if (!opened) return fileFault("cannot read", file, whyNot);
+  if (opened->version.size > most) return fileFault("cannot read", file, std::string(tooLarge));
+  if (std::string failed = readFileStart(*opened, most + 1, content); !failed.empty()) {
+    return fileFault("cannot read", file, std::move(failed));
+  }
+  if (content.size() > most) {
+    content.clear();
+    return fileFault("cannot read", file, std::string(tooLarge));
+  }
+  return {};
 }
 
 void removeTemporaryFile(const fs::path& temporary) {

@@ -11,7 +11,7 @@ namespace tovrel {
 
 Reply publishedFileReply(PublishedFile file, std::string_view name, const Request& request) {
   Reply reply;
-  reply.contentType = std::string(contentType(name));
+  reply.contentType = std::string(contentType(servedName(file, name)));
   reply.etag = file.etag;
   if (request.ifNoneMatch == file.etag) {
     reply.status = http::status::not_modified;
@@ -38,6 +38,10 @@ Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tr
     std::optional<PublishedFile> file;
     if (path && (!pageMaterialOnly || isPageMaterial(rest.back()))) {
       file = openPublishedFile(cache, tree, *path);
+    }
+    // A link is no way to serve what the name of its target would not allow.
+    if (file && pageMaterialOnly && !isPageMaterial(servedName(*file, rest.back()))) {
+      file.reset();
     }
     if (!file) return respond(responder, statusReply(http::status::not_found));
     Reply reply = publishedFileReply(std::move(*file), rest.back(), request);

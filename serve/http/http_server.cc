@@ -86,6 +86,11 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
     if (!reply.cacheControl.empty()) message.set(http::field::cache_control, reply.cacheControl);
     if (!reply.etag.empty()) message.set(http::field::etag, reply.etag);
     message.set("X-Content-Type-Options", "nosniff");
+    // The addresses of live pages hold their secret: no page gets them as its referrer, no
+    // page of another site frames a page of this server or loads what it serves beyond vis.js.
+    message.set("Referrer-Policy", "no-referrer");
+    message.set("Content-Security-Policy", "frame-ancestors 'none'");
+    if (!reply.crossOrigin) message.set("Cross-Origin-Resource-Policy", "same-origin");
   };
   const std::uint64_t size = reply.bytes ? reply.bytes->size() : reply.fileSize;
 

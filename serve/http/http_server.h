@@ -36,6 +36,9 @@ struct Reply {
   std::shared_ptr<const std::string> bytes;
   std::shared_ptr<TreeFile> file;  // read as it is sent, when there are no bytes
   std::uint64_t fileSize = 0;
+  // May be loaded by pages of other origins, those opened from disk among them: the asset
+  // tree alone. Everything else is for pages of this server's own origin.
+  bool crossOrigin = false;
 };
 
 // The plain text reply for a status other than 200, "404 Not Found" and the like.

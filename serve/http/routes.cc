@@ -27,7 +27,8 @@ namespace {
 
 // With `pageMaterialOnly`, only the files of the kinds that pages load are served.
 Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tree,
-                FileCache& cache, std::string cacheControl, bool pageMaterialOnly) {
+                FileCache& cache, std::string cacheControl, bool pageMaterialOnly,
+                bool crossOrigin) {
   Route route;
   route.prefix = std::move(prefix);
   route.handler = [=, &cache](const Request& request, Responder responder) {
@@ -46,6 +47,7 @@ Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tr
     if (!file) return respond(responder, statusReply(http::status::not_found));
     Reply reply = publishedFileReply(std::move(*file), rest.back(), request);
     reply.cacheControl = cacheControl;
+    reply.crossOrigin = crossOrigin;
     respond(responder, std::move(reply));
   };
   return route;
@@ -69,10 +71,12 @@ std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
     respond(responder, std::move(reply));
   };
   routes.push_back(std::move(index));
-  // The assets are those of one vis.js release; pages change whenever they are converted.
-  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600", false));
+  // The assets are those of one vis.js release, loaded by pages wherever they are opened;
+  // pages change whenever they are converted.
+  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600", false, true));
   for (const PublishedFolder& folder : folders) {
-    routes.push_back(treeRoute({"pages", folder.name}, folder.root, cache, "no-cache", true));
+    routes.push_back(
+        treeRoute({"pages", folder.name}, folder.root, cache, "no-cache", true, false));
   }
   return routes;
 }

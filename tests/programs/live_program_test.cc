@@ -662,6 +662,24 @@ TEST_F(LiveProgramTest, TheBrowserIsSentThroughAFileOnlyTheUserCanRead) {
   EXPECT_FALSE(fs::exists(fs::path(forwarder).parent_path())) << forwarder;
 }
 
+// The live page, its feed and the files beside it are for the page itself: nothing of them
+// goes to another origin, as a referrer or a frame or a resource.
+TEST_F(LiveProgramTest, ThePageKeepsItsAddressToItself) {
+  writeFile(dir_ / "seoul.jpg", "jpeg");
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  for (const std::string& target : {page_, page_ + ".events?since=0", beside + "seoul.jpg",
+                                    beside.substr(0, beside.size() - 1)}) {
+    const auto reply = fetch(port, target);
+    EXPECT_EQ(reply.result_int(), 200) << target;
+    EXPECT_EQ(reply["Referrer-Policy"], "no-referrer") << target;
+    EXPECT_EQ(reply["Content-Security-Policy"], "frame-ancestors 'none'") << target;
+    EXPECT_EQ(reply["Cross-Origin-Resource-Policy"], "same-origin") << target;
+  }
+}
+
 // The browser that xdg-open starts may outlive tovrel-serve: it must hold neither its port
 // nor anything else of it. The test's xdg-open lists what it was given.
 TEST_F(LiveProgramTest, TheBrowserGetsNothingOfTheServer) {

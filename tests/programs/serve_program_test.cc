@@ -261,6 +261,28 @@ TEST_F(ServeTest, ALinkServesOnlyWhatItsTargetWould) {
   }
 }
 
+// No page gets an address of this server as its referrer, none of another site frames one of
+// its pages, and only the asset tree may be loaded by pages of other origins (pages opened
+// from disk among them).
+TEST_F(ServeTest, OnlyTheAssetsMayBeLoadedFromElsewhere) {
+  const struct {
+    const char* target;
+    bool crossOrigin;
+  } kAnswers[] = {
+      {"/Graph/vis/dist/vis.js", true},          {"/Graph/vis/dist/vis.css", true},
+      {"/Graph/vis/img/tovrel.jpg", true},       {"/pages/maps/family.htm", false},
+      {"/pages/maps/pictures/seoul.jpg", false}, {"/", false},
+      {"/pages/maps/missing.htm", false},        {"/live/0123", false},
+  };
+  for (const auto& answer : kAnswers) {
+    const auto reply = request(get(answer.target));
+    EXPECT_EQ(reply["Referrer-Policy"], "no-referrer") << answer.target;
+    EXPECT_EQ(reply["Content-Security-Policy"], "frame-ancestors 'none'") << answer.target;
+    EXPECT_EQ(reply["Cross-Origin-Resource-Policy"], answer.crossOrigin ? "" : "same-origin")
+        << answer.target;
+  }
+}
+
 // The list at "/" and the banner name only pages that open.
 TEST_F(ServeTest, OnlyPagesThatOpenAreListed) {
   const std::string index = request(get("/")).body();

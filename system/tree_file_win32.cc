@@ -67,7 +67,15 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
   TreeFile file;
   const HANDLE handle =
       CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return refuse(windowsReason(GetLastError()));
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    // A folder opens only for its attributes.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return refuse("not a regular file");
+    }
+    return refuse(windowsReason(error));
+  }
   file.native = reinterpret_cast<std::intptr_t>(handle);
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;

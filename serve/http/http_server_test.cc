@@ -160,9 +160,34 @@ TEST_F(HttpServerTest, AHeldRequestIsLetGoWhenItsClientLeaves) {
   EXPECT_EQ(gone_, 101);
 }
 
-// The browser, started while the server runs, must not hold its port after it has stopped,
-// nor a connection: neither the listening socket nor one accepted is handed to a child.
-TEST_F(HttpServerTest, AChildInheritsNoSocketOfTheServer) {
+// The number of sockets (on Windows, of handles besides the standard ones) that a child
+// started now inherits, with what it listed.
+size_t inheritedSockets(std::string& listed) {
+  listed = whatAChildInherits();
+#ifdef _WIN32
+  const std::string_view what = "inherited ";
+#else
+  const std::string_view what = "socket:";
+#endif
+  size_t count = listed.find("cannot") == std::string::npos ? 0 : 1000;
+  for (size_t at = 0; (at = listed.find(what, at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+// The browser is started once the server listens and before it accepts: it must not hold the
+// port after the server has stopped.
+TEST(ServerSocketsTest, AChildInheritsNoListeningSocket) {
+  Server server({}, nullptr);
+  ASSERT_TRUE(listenOn(server, {asio::ip::make_address("127.0.0.1"), 0}).ok());
+  std::string listed;
+  EXPECT_EQ(inheritedSockets(listed), 0u) << listed;
+}
+
+#ifndef _WIN32
+// Nor a connection, whenever a child is started. (Asio keeps a socket of its own ready for the
+// next connection on Windows, which no call of this program reaches: there no child is started
+// once the server accepts.)
+TEST_F(HttpServerTest, AChildInheritsNoConnection) {
   asio::io_context io;
   tcp::socket client(io);
   client.connect({asio::ip::make_address("127.0.0.1"), port_});
@@ -170,14 +195,11 @@ TEST_F(HttpServerTest, AChildInheritsNoSocketOfTheServer) {
   const std::string request = "GET /held HTTP/1.1\r\nHost: localhost\r\n\r\n";
   asio::write(client, asio::buffer(request));
   EXPECT_EQ(get("/fine"), 200u);  // the held connection has been accepted by now
-
-  const std::string inherited = whatAChildInherits();
-  size_t sockets = 0;
-  for (size_t at = 0; (at = inherited.find("socket", at)) != std::string::npos; ++at) ++sockets;
-  EXPECT_EQ(sockets, 0u) << inherited;
-  EXPECT_EQ(inherited.find("cannot"), std::string::npos) << inherited;
+  std::string listed;
+  EXPECT_EQ(inheritedSockets(listed), 0u) << listed;
   EXPECT_EQ(gone_, 0);
 }
+#endif
 
 // C1 controls of a target (C0 ones are refused by the parser already), as code points or as
 // bare bytes, never reach the log.

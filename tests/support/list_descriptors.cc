@@ -4,13 +4,15 @@
 //
 // On POSIX systems, a line for each open descriptor, "fd 3 socket:[1234]", then
 // "ignored HEX" and "blocked HEX", the signals it ignores and blocks, "session N" and
-// "process N". On
-// Windows, "socket H" for each socket handle it inherited.
+// "process N". On Windows, "inherited H" for each handle it inherited besides its standard
+// ones.
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <winsock2.h>
+
+#include <algorithm>
+#include <iterator>
 #else
 #include <dirent.h>
 #include <unistd.h>
@@ -27,18 +29,19 @@ namespace {
 
 #ifdef _WIN32
 
+// A handle that a child inherited keeps the flag that let it be inherited; a handle of its
+// own has it only when asked for, and this program asks for none. (Under Wine an inherited
+// socket is no socket the child can use, but it is there.)
 std::string inherited() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
+  const HANDLE own[] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                        GetStdHandle(STD_ERROR_HANDLE)};
   std::string text;
   for (std::uintptr_t value = 4; value < (1u << 16); value += 4) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(value);
     DWORD flags = 0;
-    if (!GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) continue;
-    int type = 0, size = sizeof type;
-    if (getsockopt(static_cast<SOCKET>(value), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type),
-                   &size) == 0) {
-      text += "socket " + std::to_string(value) + "\n";
-    }
+    if (!GetHandleInformation(handle, &flags) || (flags & HANDLE_FLAG_INHERIT) == 0) continue;
+    if (std::find(std::begin(own), std::end(own), handle) != std::end(own)) continue;
+    text += "inherited " + std::to_string(value) + "\n";
   }
   return text;
 }

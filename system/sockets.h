@@ -18,6 +18,10 @@ void setListenOptions(tcp::acceptor& acceptor);
 void keepFromChildren(tcp::acceptor& acceptor);
 void keepFromChildren(tcp::socket& socket);
 
+// The account of the program that listens at `endpoint` on this machine, as the system tells
+// it ("bob", or "uid 1001" for one without a name); empty where it does not tell.
+std::string listenerAccount(const tcp::endpoint& endpoint);
+
 // The system's words for a fault of a socket: on Windows those of FormatMessageW.
 std::string socketReason(const boost::system::error_code& error);
 

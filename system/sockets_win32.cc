@@ -22,6 +22,8 @@ void keepFromChildren(tcp::acceptor& acceptor) { setNotInheritable(acceptor.nati
 
 void keepFromChildren(tcp::socket& socket) { setNotInheritable(socket.native_handle()); }
 
+std::string listenerAccount(const tcp::endpoint&) { return ""; }
+
 std::string socketReason(const boost::system::error_code& error) {
   if (error.category() == boost::system::system_category()) {
     return windowsReason(static_cast<DWORD>(error.value()));

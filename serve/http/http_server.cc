@@ -211,6 +211,8 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   request.target = connection->target;
   request.segments = std::move(*segments);
   request.webSocket = websocket::is_upgrade(head);
+  error_code unknown;
+  request.local = connection->stream.socket().local_endpoint(unknown);
   if (const auto tag = head.find(http::field::if_none_match); tag != head.end()) {
     request.ifNoneMatch = std::string(tag->value());
   }

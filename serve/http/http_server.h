@@ -25,6 +25,7 @@ struct Request {
   size_t prefixLength = 0;            // how many of them the route's prefix took
   std::string ifNoneMatch;
   bool webSocket = false;  // asks to become a WebSocket (acceptWebSocket, in web_socket.h)
+  tcp::endpoint local;     // where the request reached this server
 };
 
 // An answer. Bodies are shared, not copied: the cache's bytes of a file, or an open file.

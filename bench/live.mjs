@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  BUILD, CHROMIUM, EXAMPLES, ROOT, WAIT_MS, assetBaseOf, confine, launchBrowser, openPage, startLive,
+  BUILD, CHROMIUM, EXAMPLES, ROOT, assetBaseOf, confine, launchBrowser, openPage, startLive,
 } from '../browser/lib/harness.mjs';
 
 // What a kind of save changes, on examples/family.lst: `steps(text, round)` gives the saves
@@ -63,11 +63,31 @@ const CHANGES = [
   },
 ];
 
+// A person's label in a family tree of bench/make_family_list.py, changed to show the round.
+function relabelledPerson(text, id, round) {
+  const line = new RegExp(`^(${id}\\s+\\S+\\s+)(\\S+)`, 'm');
+  const label = line.exec(text)?.[2];
+  if (!label) throw new Error(`no person ${id} in the family tree`);
+  return { text: text.replace(line, `$1${label}_${round}`), want: { id, label: `${label}_${round}`.replace(/_/g, ' ') } };
+}
+
 // Each kind of save with one tab, and with twenty tabs of the same live page, where a save
-// counts as drawn once the last of the tabs has drawn it.
-const SCENARIOS = CHANGES.flatMap((change) => [1, 20].map((tabs) => ({
-  ...change, name: `${change.name}, ${tabs} ${tabs === 1 ? 'tab' : 'tabs'}`, list: 'family.lst', tabs,
-})));
+// counts as drawn once the last of the tabs has drawn it; and a save while a family tree of
+// 2,000 people is shown as a tree (its `view`, the button clicked in each tab first), at
+// most `saves` of them (a save took seconds there).
+const SCENARIOS = [
+  ...CHANGES.flatMap((change) => [1, 20].map((tabs) => ({
+    ...change, name: `${change.name}, ${tabs} ${tabs === 1 ? 'tab' : 'tabs'}`, list: 'family.lst',
+    source: 'examples/family.lst', tabs,
+  }))),
+  {
+    name: 'label change in the Vertical view, 1 tab',
+    about: "one person's label changed, shown in the Vertical view",
+    list: 'family-2000.lst', make: ['make_family_list.py', '2000'],
+    source: 'a family tree of 2,000 people (bench/make_family_list.py)', view: 'btn-Vertical', tabs: 1, saves: 20,
+    steps: (text, round) => [relabelledPerson(text, 'p1000', round)],
+  },
+];
 
 const [program, summaryFile, savesArgument = '50', only = '', restArgument = 'rest'] = process.argv.slice(2);
 const rest = restArgument !== 'no-rest';
@@ -79,6 +99,8 @@ if (!program || !summaryFile || !(saves > 0)) {
 
 const now = () => performance.timeOrigin + performance.now();
 const REST_MS = 5000;
+// How long a save is waited for before the scenario is given up.
+const SAVE_LIMIT_MS = 120000;
 
 // Run in each page before its own scripts: every network the page makes reports the first
 // drawing that shows the save that sessionStorage names, which survives the reloads that the
@@ -119,7 +141,8 @@ function reportDrawings() {
 // (drawn), and until the last of them had last heard from the server before that (told).
 async function timeSave(list, pages, waiting, round, text, want) {
   const drawn = pages.map((page) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`save ${round} was not drawn within ${WAIT_MS} ms`)), WAIT_MS);
+    const timer = setTimeout(() => reject(new Error(`save ${round} was not drawn within ${SAVE_LIMIT_MS} ms`)),
+      SAVE_LIMIT_MS);
     waiting.set(`${pages.indexOf(page)} ${round}`, (at, told) => {
       clearTimeout(timer);
       resolve({ at, told });
@@ -156,6 +179,11 @@ async function run(scenario) {
   fs.rmSync(dir, { recursive: true, force: true });
   fs.cpSync(EXAMPLES, dir, { recursive: true });
   const list = path.join(dir, scenario.list);
+  if (scenario.make) {
+    const [script, ...args] = scenario.make;
+    const made = spawnSync('python3', [path.join(ROOT, 'bench', script), ...args, list], { encoding: 'utf8' });
+    if (made.status !== 0) throw new Error(`${script}: ${made.stderr}`);
+  }
   const start = fs.readFileSync(list, 'utf8');
   const server = await startLive(list, { program });
   const browser = await launchBrowser();
@@ -169,25 +197,39 @@ async function run(scenario) {
       waiting.get(`${pages.indexOf(page)} ${round}`)?.(at, told);
     });
     await context.addInitScript(reportDrawings);
-    for (let tab = 0; tab < scenario.tabs; tab++) pages.push((await openPage(context, server.url)).page);
+    for (let tab = 0; tab < scenario.tabs; tab++) {
+      const { page } = await openPage(context, server.url);
+      if (scenario.view) {
+        // The button's draw() lays the tree out before it returns; the tree is drawn after.
+        await page.evaluate((id) => {
+          document.getElementById(id).click();
+          return new Promise((resolve) => network.once('afterDrawing', () => resolve()));
+        }, scenario.view);
+      }
+      pages.push(page);
+    }
     // The first round warms up the server and the pages, and is not counted.
     const times = [];
+    // The machine's load (1-minute average) at each save, to quote beside the figures.
+    const loads = [os.loadavg()[0]];
     const told = [];
     let save = 0;
-    for (let round = 0; round <= saves; round++) {
+    const rounds = Math.min(saves, scenario.saves ?? saves);
+    for (let round = 0; round <= rounds; round++) {
       let ms;
       for (const { text, want } of scenario.steps(start, round)) {
         ms = await timeSave(list, pages, waiting, save++, text, want);
       }
       if (round > 0) {
         times.push(ms.drawn);
+        loads.push(os.loadavg()[0]);
         told.push(ms.told);
       }
     }
     times.sort((a, b) => a - b);
     told.sort((a, b) => a - b);
     return {
-      scenario, median: median(times), p95: percentile(times, 0.95), fastest: times[0],
+      scenario, saves: rounds, load: [Math.min(...loads), Math.max(...loads)], median: median(times), p95: percentile(times, 0.95), fastest: times[0],
       slowest: times[times.length - 1], told: told.some(Number.isNaN) ? NaN : median(told),
     };
   } finally {
@@ -218,15 +260,15 @@ const cpus = os.cpus();
 const ms = (value) => (Number.isFinite(value) ? value.toFixed(0) : '—');
 const lines = [
   `${path.basename(program)} (sha256 ${sha}) at ${commit || 'an unknown commit'}, ${chromium} headless,` +
-    ` ${saves} saves per scenario after one not counted,` +
+    ` ${saves} saves per scenario (or the fewer a scenario takes) after one not counted,` +
     ` ${rest ? `each once the tabs were at rest (at most ${REST_MS / 1000} s)` : 'back to back'}, ${cpus.length} processors of` +
     ` ${cpus[0]?.model ?? 'an unknown kind'}, ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC.`,
   '',
-  '| scenario | tabs | saves | median ms | 95th percentile ms | fastest ms | slowest ms | told, median ms |',
-  '|---|---|---|---|---|---|---|---|',
-  ...results.map((r) => `| examples/${r.scenario.list}, ${r.scenario.about} | ${r.scenario.tabs} | ${saves} | ` + (r.failed
-    ? `${r.failed} | | | | |`
-    : `${ms(r.median)} | ${ms(r.p95)} | ${ms(r.fastest)} | ${ms(r.slowest)} | ${ms(r.told)} |`)),
+  '| scenario | tabs | saves | load | median ms | 95th percentile ms | fastest ms | slowest ms | told, median ms |',
+  '|---|---|---|---|---|---|---|---|---|',
+  ...results.map((r) => `| ${r.scenario.source}, ${r.scenario.about} | ${r.scenario.tabs} | ${r.saves ?? '-'} | ` + (r.failed
+    ? `| ${r.failed} | | | | |`
+    : `${r.load.map((l) => l.toFixed(1)).join('–')} | ${ms(r.median)} | ${ms(r.p95)} | ${ms(r.fastest)} | ${ms(r.slowest)} | ${ms(r.told)} |`)),
 ];
 fs.mkdirSync(path.dirname(summaryFile), { recursive: true });
 fs.writeFileSync(summaryFile, lines.join('\n') + '\n');

@@ -3,12 +3,13 @@
 # the list file to the drawing of the network that shows it, the median and the 95th
 # percentile over 50 saves, for each scenario of bench/live.mjs (the live page of
 # examples/family.lst in 1 and in 20 tabs, with a label changed, a node added or 2,000 nodes
-# added on every save). Prints the table and writes it to build/bench/live-summary.md.
+# added on every save; and 20 saves of a label in a family tree of 2,000 people shown in the
+# Vertical view). Prints the table and writes it to build/bench/live-summary.md.
 #
 # Usage: bench/live.sh [--saves N] [--only TEXT] [--no-rest] [TOVREL_SERVE]
 #   TOVREL_SERVE  the program to time (default build/tovrel-serve, built when missing)
 #   --saves N     saves per scenario (default 50), after one that is not counted
-#   --only TEXT   only the scenarios whose name holds TEXT ("20 tabs", "label change")
+#   --only TEXT   only the scenarios whose name holds TEXT ("20 tabs", "label change", "Vertical")
 #   --no-rest     each save as soon as the last is drawn, not once the tabs' networks are at
 #                 rest (at most 5 s)
 set -euo pipefail

@@ -26,7 +26,7 @@ bool isSameFile(std::string_view listPath, std::string_view pagePath) {
 // The file the page goes to: a page that is a link to a file is replaced where it points,
 // as writing to the link would; the link itself stays.
 FileName pageFileName(std::string_view pagePath) {
-  FileName page{pathFromUtf8(pagePath), std::string(pagePath), "page"};
+  FileName page = fileNamed(pagePath, FileRole::kPage);
   std::error_code error;
   if (fs::is_symlink(page.native, error)) {
     fs::path target = fs::canonical(page.native, error);
@@ -42,7 +42,7 @@ Status checkReplaceable(const FileName& page) {
   std::error_code ignored;
   const fs::file_status status = fs::status(page.native, ignored);
   if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
-    return fault("cannot replace page", page.shown, "not a regular file");
+    return fault(Text::kCannotReplacePage, page.shown, Message{Text::kNotARegularFile});
   }
   if (fs::is_regular_file(status)) return checkWritable(page);
   return {};
@@ -73,9 +73,9 @@ Status writePageOnce(const FileName& page, std::string_view listText, std::strin
     if (!faultsFound) writePageTail(stream, settings);
     written = closePageFile(out, stream);
   } catch (const std::bad_alloc&) {  // the page file is closed by now
-    written = fault("cannot write page", page.shown, outOfMemoryReason());
+    written = fault(Text::kCannotWritePage, page.shown, outOfMemoryReason());
   } catch (const std::exception& exception) {
-    written = fault("cannot write page", page.shown, exception.what());
+    written = fault(Text::kCannotWritePage, page.shown, std::string(exception.what()));
   }
   if (!written.ok()) removeTemporaryFile(temporary);
   return written;
@@ -83,8 +83,7 @@ Status writePageOnce(const FileName& page, std::string_view listText, std::strin
 
 Status checkNotTheListFile(std::string_view listPath, std::string_view pagePath) {
   if (isSameFile(listPath, pagePath)) {
-    return fault("list file is its own page", listPath,
-                 "its page would replace it; give the list file another extension");
+    return fault(Text::kListFileIsItsOwnPage, listPath, Message{Text::kPageWouldReplaceListFile});
   }
   return {};
 }
@@ -107,12 +106,12 @@ Status writeTemporaryPage(const FileName& page, std::string_view listText,
 }  // namespace
 
 Status readListText(std::string_view listPath, LargeVector<char>& text) {
-  const FileName list{pathFromUtf8(listPath), std::string(listPath), "list file"};
+  const FileName list = fileNamed(listPath, FileRole::kListFile);
   if (Status read = readWholeFile(list, text); !read.ok()) return read;
   // The model refers to the text by 31-bit offsets; no list file typed or generated for a
   // page of one network comes near.
   if (text.size() > kMaxListTextSize) {
-    return fault("cannot read list file", listPath, "larger than 2 GiB");
+    return fault(Text::kCannotReadListFile, listPath, Message{Text::kLargerThan2GiB});
   }
   return {};
 }

@@ -77,7 +77,7 @@ TEST(WritePageTest, WritesThePageWholeAndNeverOverTheListFile) {
   EXPECT_EQ(readFile(page), "new page");
   const Status own = writePage(list, list, "a page");
   EXPECT_FALSE(own.ok());
-  EXPECT_EQ(own.what, "list file is its own page");
+  EXPECT_EQ(own.what.text, Text::kListFileIsItsOwnPage);
   EXPECT_EQ(readFile(list), "#CLASS\nP\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
 }

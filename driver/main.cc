@@ -8,6 +8,8 @@
 #include "driver/page_template.h"
 #include "system/arguments.h"
 #include "system/console.h"
+#include "system/language.h"
+#include "system/long_names.h"
 #include "system/status.h"
 
 // Set by the build: 1 or 2, and the asset server's address.
@@ -31,10 +33,7 @@ int main(int argc, char** argv) {
   const bool ownWindow = tovrel::ownsConsole();
   if (arguments.size() < 2) {
     if (ownWindow) {
-      tovrel::showMessageBox(kProgram, std::string(kProgram) +
-                                           " makes a page from a list file.\n\nDrag a list "
-                                           "file onto " +
-                                           kProgram + ".exe, and its page appears beside it.");
+      tovrel::showMessageBox(kProgram, tovrel::say({tovrel::Text::kConverterUsage, {kProgram}}));
     }
     return 0;
   }
@@ -46,8 +45,10 @@ int main(int argc, char** argv) {
   std::string faults;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& listPath = arguments[i];
-    const tovrel::Status status =
-        tovrel::displayNetwork(listPath, tovrel::pagePathFor(listPath), settings);
+    // The page is named after what the user sees of the list file, even where Explorer or a
+    // script hands over its short name; the page itself shows the path as given.
+    const tovrel::Status status = tovrel::displayNetwork(
+        listPath, tovrel::pagePathFor(tovrel::withLongFileName(listPath)), settings);
     if (status.ok()) continue;
     const std::string line = tovrel::statusLine(kProgram, status);
     tovrel::printLine(stderr, line);

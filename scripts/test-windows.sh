@@ -13,7 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/support/lib.sh
 . "$root/tests/support/lib.sh"
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip libboost-dev \
-  curl
+  curl locales
 "$root/scripts/setup-browser.sh"  # Chromium, and vis-network for the asset tree
 
 build=$root/build-windows

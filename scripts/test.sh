@@ -82,6 +82,7 @@ label reference "both programs, and the findings tovrel-serve --check prints, ag
 stage sanitize "the tests of unit under AddressSanitizer and UBSan; as root, also as nobody" \
   sanitizer_tests
 stage format "every C++ file as clang-format writes it" format_check
+stage script "the live page's script modules under node --test" node --test serve/live/script/
 label guide "the Korean guide quotes only what README.md, README.txt and the programs say" \
   --verbose
 stage fuzz "the fuzz target on every committed seed, then for two minutes" fuzzing

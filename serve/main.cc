@@ -192,7 +192,8 @@ Status publishFolders(const std::vector<std::string>& arguments,
                       std::vector<PublishedFolder>& folders) {
   for (const std::string& argument : arguments) {
     PublishedFolder folder;
-    if (Status read = resolvePath(fileNamed(argument, "folder"), folder.root); !read.ok()) {
+    if (Status read = resolvePath(fileNamed(argument, FileRole::kFolder), folder.root);
+        !read.ok()) {
       return read;
     }
     std::string base = utf8FromPath(folder.root.filename());

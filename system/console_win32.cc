@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "system/language.h"
 #include "system/printable.h"
 #include "system/windows_text_win32.h"
 
@@ -38,7 +39,7 @@ bool ownsConsole() {
 }
 
 void waitBeforeClosing() {
-  printLine(stdout, "Press Enter to close this window.");
+  printLine(stdout, say(Message{Text::kPressEnterToClose, {}}));
   std::string line;
   std::getline(std::cin, line);
 }

@@ -29,21 +29,34 @@ std::string utf8FromPath(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-FileName fileNamed(std::string_view utf8, std::string_view role) {
+FileName fileNamed(std::string_view utf8, FileRole role) {
   return FileName{pathFromUtf8(utf8), std::string(utf8), role};
 }
 
-Status fileFault(std::string_view verb, const FileName& file, std::string reason) {
-  std::string what(verb);
-  what.append(" ").append(file.role);
+Status fileFault(FileAction action, const FileName& file, Message reason) {
+  static constexpr Text kTexts[4][4] = {
+      {Text::kCannotReadFile, Text::kCannotReadListFile, Text::kCannotReadPage,
+       Text::kCannotReadFolder},
+      {Text::kCannotWriteFile, Text::kCannotWriteListFile, Text::kCannotWritePage,
+       Text::kCannotWriteFolder},
+      {Text::kCannotCreateFile, Text::kCannotCreateListFile, Text::kCannotCreatePage,
+       Text::kCannotCreateFolder},
+      {Text::kCannotReplaceFile, Text::kCannotReplaceListFile, Text::kCannotReplacePage,
+       Text::kCannotReplaceFolder},
+  };
+  const Text what = kTexts[static_cast<int>(action)][static_cast<int>(file.role)];
   return fault(what, file.shown, std::move(reason));
+}
+
+Status fileFault(FileAction action, const FileName& file, std::string systemReason) {
+  return fileFault(action, file, asGiven(std::move(systemReason)));
 }
 
 Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FILE*& opened) {
   const std::string pageName = utf8FromPath(beside.native.filename());
   // A page whose own name is too long would fail only when the finished page is renamed.
   if (nameLength(pageName, kFileNameUnits) > kMaxNameLength) {
-    return fileFault("cannot create", beside, nameTooLongReason());
+    return fileFault(FileAction::kCreate, beside, nameTooLongReason());
   }
   std::string reason;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -58,10 +71,10 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
     reason = created.reason;
     if (!existsAlready(temporary)) break;  // a left-over temporary file: try the next name
   }
-  return fileFault("cannot create", beside, reason);
+  return fileFault(FileAction::kCreate, beside, reason);
 }
 
-Status readRegularFileUpTo(const FileName& file, std::uint64_t most, std::string_view tooLarge,
+Status readRegularFileUpTo(const FileName& file, std::uint64_t most, const Message& tooLarge,
                            LargeVector<char>& content) {
   content.clear();
   fs::path folder = file.native.parent_path(), tree;
@@ -71,16 +84,16 @@ Status readRegularFileUpTo(const FileName& file, std::uint64_t most, std::string
     return resolved;
   }
   const std::string name = utf8FromPath(file.native.filename());
-  std::string whyNot;
+  Message whyNot;
   std::optional<TreeFile> opened = openInTree(tree, std::span(&name, 1), &whyNot);
-  if (!opened) return fileFault("cannot read", file, whyNot);
-  if (opened->version.size > most) return fileFault("cannot read", file, std::string(tooLarge));
+  if (!opened) return fileFault(FileAction::kRead, file, std::move(whyNot));
+  if (opened->version.size > most) return fileFault(FileAction::kRead, file, tooLarge);
   if (std::string failed = readFileStart(*opened, most + 1, content); !failed.empty()) {
-    return fileFault("cannot read", file, std::move(failed));
+    return fileFault(FileAction::kRead, file, std::move(failed));
   }
   if (content.size() > most) {
     content.clear();
-    return fileFault("cannot read", file, std::string(tooLarge));
+    return fileFault(FileAction::kRead, file, tooLarge);
   }
   return {};
 }

@@ -24,16 +24,19 @@ std::string utf8FromPath(const std::filesystem::path& path);
 // True for a character that parts the folders of a path: "/", and on Windows "\" too.
 bool isPathSeparator(char c);
 
+// What a file is to the program, which its faults name: "cannot read list file".
+enum class FileRole { kFile, kListFile, kPage, kFolder };
+
 // A file as the program names it to the system and to the user: a fault with it reads
 // "cannot read list file: 'family.lst': No such file or directory".
 struct FileName {
   std::filesystem::path native;
-  std::string shown;      // the path as the user gave it
-  std::string_view role;  // "list file", "page", "folder"...
+  std::string shown;  // the path as the user gave it
+  FileRole role = FileRole::kFile;
 };
 
 // A FileName of the UTF-8 path `utf8`, shown as given.
-FileName fileNamed(std::string_view utf8, std::string_view role);
+FileName fileNamed(std::string_view utf8, FileRole role);
 
 // Reads the whole file into `content`, following links; a pipe is read to its end.
 Status readWholeFile(const FileName& file, std::string& content);
@@ -53,7 +56,7 @@ Status readRegularFile(const FileName& file, std::string& content);
 // nothing hidden; only a regular file is read, and only when it is at most `most` bytes,
 // of which at most one more is read, so that one that grows meanwhile cannot fill the
 // memory. A larger one is a fault whose reason is `tooLarge`.
-Status readRegularFileUpTo(const FileName& file, std::uint64_t most, std::string_view tooLarge,
+Status readRegularFileUpTo(const FileName& file, std::uint64_t most, const Message& tooLarge,
                            LargeVector<char>& content);
 
 struct FileStamp {

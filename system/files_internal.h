@@ -28,8 +28,13 @@ OpenedFile createNewFile(const std::filesystem::path& path);
 // The system's reason why a name is too long.
 std::string nameTooLongReason();
 
-// "cannot read list file: 'family.lst': <reason>" of `verb` ("cannot read").
-Status fileFault(std::string_view verb, const FileName& file, std::string reason);
+// What was done to a file when it failed.
+enum class FileAction { kRead, kWrite, kCreate, kReplace };
+
+// "cannot read list file: 'family.lst': <reason>" of `action` on `file`, with the system's
+// reason or the program's own.
+Status fileFault(FileAction action, const FileName& file, Message reason);
+Status fileFault(FileAction action, const FileName& file, std::string systemReason);
 
 }  // namespace tovrel
 

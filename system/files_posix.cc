@@ -47,11 +47,11 @@ Status readOpened(int descriptor, const FileName& file, Bytes& content, bool reg
   if (fstat(descriptor, &info) != 0) {
     const int error = errno;
     close(descriptor);
-    return fileFault("cannot read", file, reasonFor(error, EIO));
+    return fileFault(FileAction::kRead, file, reasonFor(error, EIO));
   }
   if (regularOnly && !S_ISREG(info.st_mode)) {
     close(descriptor);
-    return fileFault("cannot read", file, "not a regular file");
+    return fileFault(FileAction::kRead, file, Message{Text::kNotARegularFile});
   }
   int error = 0;
   try {
@@ -72,7 +72,7 @@ Status readOpened(int descriptor, const FileName& file, Bytes& content, bool reg
     error = ENOMEM;
   }
   close(descriptor);
-  if (error != 0) return fileFault("cannot read", file, reasonFor(error, EIO));
+  if (error != 0) return fileFault(FileAction::kRead, file, reasonFor(error, EIO));
   return {};
 }
 
@@ -80,7 +80,7 @@ template <typename Bytes>
 Status readFile(const FileName& file, Bytes& content, int flags, bool regularOnly) {
   errno = 0;
   const int descriptor = open(file.native.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (descriptor < 0) return fileFault("cannot read", file, reasonFor(errno, ENOENT));
+  if (descriptor < 0) return fileFault(FileAction::kRead, file, reasonFor(errno, ENOENT));
   return readOpened(descriptor, file, content, regularOnly);
 }
 
@@ -117,7 +117,7 @@ namespace {
 Status stampBy(int (*call)(const char*, struct stat*), const FileName& file, FileStamp& stamp) {
   struct stat info;
   if (call(file.native.c_str(), &info) != 0) {
-    return fileFault("cannot read", file, reasonFor(errno, ENOENT));
+    return fileFault(FileAction::kRead, file, reasonFor(errno, ENOENT));
   }
   stamp.regular = S_ISREG(info.st_mode);
   stamp.folder = S_ISDIR(info.st_mode);
@@ -135,7 +135,7 @@ Status statTarget(const FileName& file, FileStamp& stamp) { return stampBy(stat,
 
 Status listFolder(const FileName& folder, std::vector<std::string>& names) {
   DIR* entries = opendir(folder.native.c_str());
-  if (entries == nullptr) return fileFault("cannot read", folder, reasonFor(errno, ENOENT));
+  if (entries == nullptr) return fileFault(FileAction::kRead, folder, reasonFor(errno, ENOENT));
   names.clear();
   errno = 0;
   while (const dirent* entry = readdir(entries)) {
@@ -144,14 +144,14 @@ Status listFolder(const FileName& folder, std::vector<std::string>& names) {
   }
   const int error = errno;
   closedir(entries);
-  if (error != 0) return fileFault("cannot read", folder, reasonFor(error, EIO));
+  if (error != 0) return fileFault(FileAction::kRead, folder, reasonFor(error, EIO));
   return {};
 }
 
 Status resolvePath(const FileName& file, fs::path& real) {
   char resolved[PATH_MAX];
   if (realpath(file.native.c_str(), resolved) == nullptr) {
-    return fileFault("cannot read", file, reasonFor(errno, ENOENT));
+    return fileFault(FileAction::kRead, file, reasonFor(errno, ENOENT));
   }
   real = resolved;
   return {};
@@ -160,7 +160,7 @@ Status resolvePath(const FileName& file, fs::path& real) {
 Status checkWritable(const FileName& file) {
   errno = 0;
   std::FILE* opened = std::fopen(file.native.c_str(), "abe");
-  if (opened == nullptr) return fileFault("cannot write", file, reasonFor(errno, EACCES));
+  if (opened == nullptr) return fileFault(FileAction::kWrite, file, reasonFor(errno, EACCES));
   std::fclose(opened);
   return {};
 }
@@ -176,19 +176,19 @@ Status replaceFile(const fs::path& temporary, const FileName& file) {
   fs::rename(temporary, file.native, error);
   if (!error) return {};
   removeTemporaryFile(temporary);
-  return fileFault("cannot replace", file, error.message());
+  return fileFault(FileAction::kReplace, file, error.message());
 }
 
 Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), opened) == text.size()) return {};
-  return fileFault("cannot write", file, reasonFor(errno, EIO));
+  return fileFault(FileAction::kWrite, file, reasonFor(errno, EIO));
 }
 
 Status closeFile(std::FILE* opened, const FileName& file) {
   errno = 0;
   if (std::fclose(opened) == 0) return {};
-  return fileFault("cannot write", file, reasonFor(errno, EIO));
+  return fileFault(FileAction::kWrite, file, reasonFor(errno, EIO));
 }
 
 void startWriteBack(std::FILE* opened, uint64_t from, uint64_t to) {

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 class FilesTest : public testing::Test {
  protected:
-  FileName name(const std::string& file) { return fileNamed(utf8FromPath(dir_ / file), "file"); }
+  FileName name(const std::string& file) {
+    return fileNamed(utf8FromPath(dir_ / file), FileRole::kFile);
+  }
 
   TempFolder temp_;
   const fs::path& dir_ = temp_.path;
@@ -46,12 +48,12 @@ TEST_F(FilesTest, FaultsNameThePathAndTheSystemsReason) {
   const FileName missing = name("missing.lst");
   for (const Status& status :
        {readWholeFile(missing, content), readRegularFile(missing, content)}) {
-    EXPECT_EQ(status.what, "cannot read file");
+    EXPECT_EQ(status.what.text, Text::kCannotReadFile);
     EXPECT_EQ(status.path, missing.shown);
-    EXPECT_FALSE(status.reason.empty());
+    EXPECT_FALSE(worded(status.reason, Language::kEnglish).empty());
   }
   FileStamp stamp;
-  EXPECT_EQ(statFile(missing, stamp).what, "cannot read file");
+  EXPECT_EQ(statFile(missing, stamp).what.text, Text::kCannotReadFile);
   // A folder opens, and then its reading fails: that is a fault, not an empty file.
   fs::create_directories(dir_ / "folder.lst");
   content = "left over";
@@ -83,9 +85,86 @@ TEST_F(FilesTest, AReadThatFailsIsNoShortFile) {
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     std::string content;
     const Status read = readHandle(handle, name("page.htm"), content, regularOnly);
-    EXPECT_EQ(read.what, "cannot read file");
-    EXPECT_EQ(read.reason, windowsReason(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(read.what.text, Text::kCannotReadFile);
+    EXPECT_EQ(read.reason, asGiven(windowsReason(ERROR_ACCESS_DENIED)));
   }
+}
+
+// A rename over a page that another program holds open is tried again, for about two
+// seconds, and then said to be open in another program. A page that is read-only, or a
+// folder, is not tried again: no wait makes those replaceable. The waits are counted, and
+// the holder lets go after as many as a case says.
+TEST_F(FilesTest, ARenameOverAFileHeldOpenIsTriedAgain) {
+  enum Kind { kHeld, kHeldReadOnly, kFolder };
+  const struct {
+    const char* name;
+    Kind kind;
+    int heldFor;  // waits before the holder lets go; -1: never
+    size_t waits;
+    bool replaced;
+  } kCases[] = {
+      {"let go at once", kHeld, 0, 0, true},     {"let go after three waits", kHeld, 3, 3, true},
+      {"held throughout", kHeld, -1, 10, false}, {"read-only", kHeldReadOnly, -1, 0, false},
+      {"a folder", kFolder, -1, 0, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "page.htm");
+    writeFile(dir_ / "page.htm.0.tmp", "new page");
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (c.kind == kFolder) {
+      fs::create_directory(dir_ / "page.htm");
+    } else {
+      writeFile(dir_ / "page.htm", "old page");
+      if (c.kind == kHeldReadOnly)
+        SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+      if (c.heldFor != 0) {
+        holder = CreateFileW((dir_ / "page.htm").c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+      }
+    }
+    size_t waits = 0;
+    const Status replaced =
+        replaceFileWaiting(dir_ / "page.htm.0.tmp", name("page.htm"), [&](unsigned milliseconds) {
+          EXPECT_GT(milliseconds, 0u);
+          if (++waits == size_t(c.heldFor)) {
+            CloseHandle(holder);
+            holder = INVALID_HANDLE_VALUE;
+          }
+        });
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+    SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(waits, c.waits);
+    EXPECT_EQ(replaced.ok(), c.replaced);
+    EXPECT_FALSE(fs::exists(dir_ / "page.htm.0.tmp"));
+    if (c.replaced) {
+      EXPECT_EQ(readFile(dir_ / "page.htm"), "new page");
+      continue;
+    }
+    EXPECT_EQ(replaced.what.text, Text::kCannotReplaceFile);
+    const bool heldThroughout = c.kind == kHeld;
+    EXPECT_EQ(replaced.reason.text == Text::kOpenInAnotherProgram, heldThroughout)
+        << statusText(replaced, Language::kEnglish);
+    if (c.kind != kFolder) {
+      EXPECT_EQ(readFile(dir_ / "page.htm"), "old page");
+    }
+  }
+}
+
+// A file that another program holds open, letting others read it only, may still be
+// replaced: the check of writing does not refuse it.
+TEST_F(FilesTest, AFileHeldOpenForReadingIsWritable) {
+  writeFile(dir_ / "page.htm", "old page");
+  const HANDLE holder = CreateFileW((dir_ / "page.htm").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(checkWritable(name("page.htm")).ok());
+  CloseHandle(holder);
+  SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(checkWritable(name("page.htm")).ok());
+  SetFileAttributesW((dir_ / "page.htm").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 #else
 // The server's read takes neither a link nor a pipe, whose reading could block it.
@@ -95,7 +174,7 @@ TEST_F(FilesTest, TheRegularReadRefusesLinksAndPipes) {
   ASSERT_EQ(mkfifo((dir_ / "pipe.htm").c_str(), 0600), 0);
   std::string content;
   EXPECT_FALSE(readRegularFile(name("link.htm"), content).ok());
-  EXPECT_EQ(readRegularFile(name("pipe.htm"), content).reason, "not a regular file");
+  EXPECT_EQ(readRegularFile(name("pipe.htm"), content).reason, Message{Text::kNotARegularFile});
   ASSERT_TRUE(readWholeFile(name("link.htm"), content).ok());
   EXPECT_EQ(content, "page");
   FileStamp stamp;

@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "system/files_internal.h"
@@ -72,7 +73,7 @@ Status readHandleInto(HANDLE handle, const FileName& file, Bytes& content, bool 
                     (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (regularOnly && (!disk || link)) {
     CloseHandle(handle);
-    return fileFault("cannot read", file, "not a regular file");
+    return fileFault(FileAction::kRead, file, Message{Text::kNotARegularFile});
   }
   DWORD error = ERROR_SUCCESS;
   try {
@@ -91,7 +92,7 @@ Status readHandleInto(HANDLE handle, const FileName& file, Bytes& content, bool 
     error = ERROR_NOT_ENOUGH_MEMORY;
   }
   CloseHandle(handle);
-  if (error != ERROR_SUCCESS) return fileFault("cannot read", file, windowsReason(error));
+  if (error != ERROR_SUCCESS) return fileFault(FileAction::kRead, file, windowsReason(error));
   return {};
 }
 
@@ -106,14 +107,14 @@ namespace {
 template <typename Bytes>
 Status readFile(const FileName& file, Bytes& content, DWORD flags, bool regularOnly) {
   if (isFolder(file.native)) {
-    return fileFault("cannot read", file, windowsReason(ERROR_DIRECTORY_NOT_SUPPORTED));
+    return fileFault(FileAction::kRead, file, windowsReason(ERROR_DIRECTORY_NOT_SUPPORTED));
   }
   // Shared for deleting too, so that a file can be replaced while it is being read.
   const HANDLE handle = CreateFileW(file.native.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return fileFault("cannot read", file, windowsReason(GetLastError()));
+    return fileFault(FileAction::kRead, file, windowsReason(GetLastError()));
   }
   return readHandleInto(handle, file, content, regularOnly);
 }
@@ -146,7 +147,7 @@ Status readRegularFile(const FileName& file, std::string& content) {
 Status statFile(const FileName& file, FileStamp& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(file.native.c_str(), GetFileExInfoStandard, &data)) {
-    return fileFault("cannot read", file, windowsReason(GetLastError()));
+    return fileFault(FileAction::kRead, file, windowsReason(GetLastError()));
   }
   stamp.regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
                                             FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
@@ -164,7 +165,7 @@ Status statTarget(const FileName& file, FileStamp& stamp) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return fileFault("cannot read", file, windowsReason(GetLastError()));
+    return fileFault(FileAction::kRead, file, windowsReason(GetLastError()));
   }
   // A device (NUL, a console) is there, and no file on a disk.
   const DWORD type = GetFileType(handle);
@@ -172,7 +173,7 @@ Status statTarget(const FileName& file, FileStamp& stamp) {
   const bool known = type != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &data);
   const DWORD error = GetLastError();
   CloseHandle(handle);
-  if (!known) return fileFault("cannot read", file, windowsReason(error));
+  if (!known) return fileFault(FileAction::kRead, file, windowsReason(error));
   stamp.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   stamp.regular = !stamp.folder && type == FILE_TYPE_DISK;
   stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -186,7 +187,7 @@ Status listFolder(const FileName& folder, std::vector<std::string>& names) {
   WIN32_FIND_DATAW entry;
   const HANDLE found = FindFirstFileW((folder.native / L"*").c_str(), &entry);
   if (found == INVALID_HANDLE_VALUE) {
-    return fileFault("cannot read", folder, windowsReason(GetLastError()));
+    return fileFault(FileAction::kRead, folder, windowsReason(GetLastError()));
   }
   names.clear();
   do {
@@ -195,7 +196,8 @@ Status listFolder(const FileName& folder, std::vector<std::string>& names) {
   } while (FindNextFileW(found, &entry));
   const DWORD error = GetLastError();
   FindClose(found);
-  if (error != ERROR_NO_MORE_FILES) return fileFault("cannot read", folder, windowsReason(error));
+  if (error != ERROR_NO_MORE_FILES)
+    return fileFault(FileAction::kRead, folder, windowsReason(error));
   return {};
 }
 
@@ -204,7 +206,7 @@ Status resolvePath(const FileName& file, fs::path& real) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return fileFault("cannot read", file, windowsReason(GetLastError()));
+    return fileFault(FileAction::kRead, file, windowsReason(GetLastError()));
   }
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;
@@ -215,7 +217,7 @@ Status resolvePath(const FileName& file, fs::path& real) {
   }
   const DWORD error = GetLastError();
   CloseHandle(handle);
-  if (length == 0) return fileFault("cannot read", file, windowsReason(error));
+  if (length == 0) return fileFault(FileAction::kRead, file, windowsReason(error));
   path.resize(length);
   // "\\?\C:\maps" is "C:\maps"; a share's "\\?\UNC\server\share" is "\\server\share".
   if (path.starts_with(L"\\\\?\\UNC\\")) {
@@ -230,26 +232,60 @@ Status resolvePath(const FileName& file, fs::path& real) {
 Status checkWritable(const FileName& file) {
   const DWORD attributes = GetFileAttributesW(file.native.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return fileFault("cannot write", file, windowsReason(ERROR_DIRECTORY_NOT_SUPPORTED));
+    return fileFault(FileAction::kWrite, file, windowsReason(ERROR_DIRECTORY_NOT_SUPPORTED));
   }
   // Wine lets a read-only file be opened for writing; Windows refuses it with this reason.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return fileFault("cannot write", file, windowsReason(ERROR_ACCESS_DENIED));
+    return fileFault(FileAction::kWrite, file, windowsReason(ERROR_ACCESS_DENIED));
   }
   const HANDLE handle = CreateFileW(file.native.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return fileFault("cannot write", file, windowsReason(GetLastError()));
+  const DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  // Windows checks the access before the sharing: a program that holds the file open, not
+  // letting others write, does not make it unwritable. The page is renamed over, not written.
+  if (error != ERROR_SUCCESS && error != ERROR_SHARING_VIOLATION) {
+    return fileFault(FileAction::kWrite, file, windowsReason(error));
   }
-  CloseHandle(handle);
   return {};
 }
 
-Status replaceFile(const fs::path& temporary, const FileName& file) {
-  if (MoveFileExW(temporary.c_str(), file.native.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
-  const std::string reason = windowsReason(GetLastError());
+namespace {
+
+// Whether a rename over `file` that failed with `error` may have been refused only while
+// another program held the file open: a reader, an indexer, a virus scanner.
+bool mayBeHeldOpen(DWORD error, const fs::path& file) {
+  if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
+                                   FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotAPlainFile) == 0;
+}
+
+// The waits before each further try: about two seconds in all, as git for Windows waits.
+constexpr unsigned kReplaceWaits[] = {10, 20, 40, 80, 160, 320, 320, 320, 320, 320};
+
+}  // namespace
+
+Status replaceFileWaiting(const fs::path& temporary, const FileName& file,
+                          const std::function<void(unsigned milliseconds)>& wait) {
+  DWORD error = ERROR_SUCCESS;
+  for (size_t tried = 0;; ++tried) {
+    if (MoveFileExW(temporary.c_str(), file.native.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+    error = GetLastError();
+    if (tried == std::size(kReplaceWaits) || !mayBeHeldOpen(error, file.native)) break;
+    wait(kReplaceWaits[tried]);
+  }
   removeTemporaryFile(temporary);
-  return fileFault("cannot replace", file, reason);
+  if (mayBeHeldOpen(error, file.native)) {
+    return fileFault(FileAction::kReplace, file,
+                     Message{Text::kOpenInAnotherProgram, {windowsReason(error)}});
+  }
+  return fileFault(FileAction::kReplace, file, windowsReason(error));
+}
+
+Status replaceFile(const fs::path& temporary, const FileName& file) {
+  return replaceFileWaiting(temporary, file, [](unsigned milliseconds) { Sleep(milliseconds); });
 }
 
 Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file) {
@@ -259,9 +295,9 @@ Status writeBytes(std::FILE* opened, std::string_view text, const FileName& file
     const DWORD wanted = static_cast<DWORD>(std::min<size_t>(text.size(), 1 << 30));
     DWORD written = 0;
     if (!WriteFile(handle, text.data(), wanted, &written, nullptr)) {
-      return fileFault("cannot write", file, windowsReason(GetLastError()));
+      return fileFault(FileAction::kWrite, file, windowsReason(GetLastError()));
     }
-    if (written == 0) return fileFault("cannot write", file, windowsReason(ERROR_WRITE_FAULT));
+    if (written == 0) return fileFault(FileAction::kWrite, file, windowsReason(ERROR_WRITE_FAULT));
     text.remove_prefix(written);
   }
   return {};
@@ -271,7 +307,7 @@ Status closeFile(std::FILE* opened, const FileName& file) {
   SetLastError(ERROR_SUCCESS);
   if (std::fclose(opened) == 0) return {};
   const DWORD error = GetLastError();
-  return fileFault("cannot write", file,
+  return fileFault(FileAction::kWrite, file,
                    windowsReason(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT));
 }
 

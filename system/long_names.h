@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovrel {
@@ -14,6 +15,13 @@ namespace tovrel {
 // nothing, and on systems without short names.
 std::vector<std::string> longNames(const std::filesystem::path& tree,
                                    std::span<const std::string> names);
+
+// `path` (UTF-8, as the user gave it) with its last name, where that is one of Windows' 8.3
+// short names (____~4BB.LST), replaced by the long name of the file it stands for, so that
+// a name made from it is the one the user sees ("홍씨 집안 가계도 2024.htm"). The folders
+// before it stay as given. The path as given where nothing is there, and on systems without
+// short names.
+std::string withLongFileName(std::string_view path);
 
 }  // namespace tovrel
 

@@ -7,4 +7,6 @@ std::vector<std::string> longNames(const std::filesystem::path&,
   return {names.begin(), names.end()};
 }
 
+std::string withLongFileName(std::string_view path) { return std::string(path); }
+
 }  // namespace tovrel

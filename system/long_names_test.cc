@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "system/files.h"
+#include "tests/support/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,9 +25,9 @@ std::string shortName(const fs::path& path) {
   std::wstring text(MAX_PATH, L'\0');
   const DWORD length = GetShortPathNameW(path.c_str(), text.data(), MAX_PATH);
   text.resize(length < MAX_PATH ? length : 0);
-  return fs::path(text).filename().string();
+  return utf8FromPath(fs::path(text).filename());
 #else
-  return path.filename().string();
+  return utf8FromPath(path.filename());
 #endif
 }
 
@@ -49,6 +51,27 @@ TEST(LongNames, ShortNamesAreTheLongNamesTheyStandFor) {
   EXPECT_EQ(longNames(canonical, std::vector<std::string>{"MISSI~1.TXT"}),
             std::vector<std::string>{"MISSI~1.TXT"});
   fs::remove_all(tree);
+}
+
+// A list file given by its short name is named by its long one; the folders before it, and
+// every name that is not a short one, stay as given.
+TEST(LongNames, ShortFileNamesBecomeLong) {
+  const std::string longName = "홍씨 집안 가계도 2024.lst";
+  const TempFolder temp;
+  const fs::path folder = fs::canonical(temp.path) / "long folder";
+  fs::create_directories(folder);
+  std::ofstream(folder / pathFromUtf8(longName)) << "#NODE\n";
+  const std::string shortList = shortName(folder / pathFromUtf8(longName));
+  const std::string base = utf8FromPath(folder.parent_path()) + "/" + shortName(folder) + "\\";
+#ifdef _WIN32
+  ASSERT_NE(shortList, longName);
+#endif
+  EXPECT_EQ(withLongFileName(base + shortList), base + longName);
+  // Not there, or no short name: as given.
+  for (const std::string& given :
+       {base + "MISSI~1.LST", std::string("family.lst"), std::string("~"), std::string()}) {
+    EXPECT_EQ(withLongFileName(given), given);
+  }
 }
 
 }  // namespace

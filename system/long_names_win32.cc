@@ -63,4 +63,23 @@ std::vector<std::string> longNames(const std::filesystem::path& tree,
   return result.size() == names.size() ? result : unchanged;
 }
 
+std::string withLongFileName(std::string_view path) {
+  const size_t nameStart = path.find_last_of("/\\") + 1;  // 0 when there is no folder
+  // A short name always has its "~": any other name is long already, and stays as given.
+  if (path.find('~', nameStart) == std::string_view::npos) return std::string(path);
+  const std::wstring given = wide(path);
+  std::wstring full(given.size() + MAX_PATH, L'\0');
+  DWORD length = GetLongPathNameW(given.c_str(), full.data(), static_cast<DWORD>(full.size()));
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetLongPathNameW(given.c_str(), full.data(), static_cast<DWORD>(full.size()));
+  }
+  if (length == 0 || length >= full.size()) return std::string(path);
+  full.resize(length);
+  const size_t longStart = full.find_last_of(L"/\\") + 1;
+  const std::string name = utf8(std::wstring_view(full).substr(longStart));
+  if (name.empty()) return std::string(path);
+  return std::string(path.substr(0, nameStart)) + name;
+}
+
 }  // namespace tovrel

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "system/catalogue.h"
 #include "system/huge_pages.h"
 
 namespace tovrel {
@@ -47,11 +48,10 @@ struct TreeFile {
 // followed only where its target lies inside the tree and names nothing hidden; on Windows
 // the final path of the opened handle must lie inside the tree. Nothing when it is missing,
 // not a regular file, outside, or cannot be opened, and then `whyNot`, when given, has the
-// reason: the system's, "not a regular file" or "a link that leads out of its folder". A
-// pipe or device in its place does not block.
+// reason: the system's, Text::kNotARegularFile or Text::kLinkLeadsOut. A pipe or device in
+// its place does not block.
 std::optional<TreeFile> openInTree(const std::filesystem::path& tree,
-                                   std::span<const std::string> names,
-                                   std::string* whyNot = nullptr);
+                                   std::span<const std::string> names, Message* whyNot = nullptr);
 
 // All of an open file from its start, `size` bytes as it was opened; nothing when reading
 // fails.

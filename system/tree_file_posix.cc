@@ -72,12 +72,14 @@ TreeFile::~TreeFile() {
 }
 
 std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::string> names,
-                                   std::string* whyNot) {
-  const auto refuse = [whyNot](std::string reason) -> std::optional<TreeFile> {
+                                   Message* whyNot) {
+  const auto refuse = [whyNot](Message reason) -> std::optional<TreeFile> {
     if (whyNot != nullptr) *whyNot = std::move(reason);
     return std::nullopt;
   };
-  const auto systemReason = [](int error) { return std::generic_category().message(error); };
+  const auto systemReason = [](int error) {
+    return asGiven(std::generic_category().message(error));
+  };
   std::vector<std::string> left(names.begin(), names.end());
   bool linked = false;
   for (int links = 0; links <= kMostLinks; ++links) {
@@ -98,7 +100,7 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
           return refuse(systemReason(error));
         }
         std::optional<std::vector<std::string>> names = targetNames(tree, walked, target);
-        if (!names) return refuse("a link that leads out of its folder");
+        if (!names) return refuse(Text::kLinkLeadsOut);
         names->insert(names->end(), left.begin() + static_cast<std::ptrdiff_t>(i) + 1, left.end());
         left = std::move(*names);
         followed = linked =
@@ -112,7 +114,7 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
       }
       struct stat info;
       if (fstat(next.fd, &info) != 0) return refuse(systemReason(errno));
-      if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+      if (!S_ISREG(info.st_mode)) return refuse(Text::kNotARegularFile);
       TreeFile file;
       file.native = std::exchange(next.fd, -1);
       file.version = {

@@ -50,20 +50,20 @@ TEST_F(TreeFileTest, ALinkIsJudgedByWhereItLeads) {
   const struct {
     std::vector<std::string> names;
     std::vector<std::string> target;  // where it led; {} when it opened no link
-    std::string whyNot;               // empty when it opens
+    Message whyNot;                   // none when it opens
   } kCases[] = {
-      {{"notes.txt"}, {}, ""},
-      {{"sub", "photo.jpg"}, {}, ""},
-      {{"alias.png"}, {"sub", "photo.jpg"}, ""},
-      {{"out.png"}, {}, "a link that leads out of its folder"},
-      {{"absolute.png"}, {}, "a link that leads out of its folder"},
-      {{"sub", "up.png"}, {"notes.txt"}, ""},  // a relative target, from its own folder
-      {{"sub"}, {}, "not a regular file"},
+      {{"notes.txt"}, {}, {}},
+      {{"sub", "photo.jpg"}, {}, {}},
+      {{"alias.png"}, {"sub", "photo.jpg"}, {}},
+      {{"out.png"}, {}, Text::kLinkLeadsOut},
+      {{"absolute.png"}, {}, Text::kLinkLeadsOut},
+      {{"sub", "up.png"}, {"notes.txt"}, {}},  // a relative target, from its own folder
+      {{"sub"}, {}, Text::kNotARegularFile},
   };
   for (const auto& c : kCases) {
-    std::string whyNot;
+    Message whyNot;
     const std::optional<TreeFile> opened = openInTree(tree_, c.names, &whyNot);
-    EXPECT_EQ(opened.has_value(), c.whyNot.empty()) << c.names.back();
+    EXPECT_EQ(opened.has_value(), c.whyNot.text == Text::kNone) << c.names.back();
     EXPECT_EQ(whyNot, c.whyNot) << c.names.back();
     if (opened) {
       EXPECT_EQ(opened->linkTarget, c.target) << c.names.back();
@@ -93,48 +93,55 @@ TEST_F(TreeFileTest, AWatchedFileIsReadOnlyWhenRegularAndSmallEnough) {
   writeFile(tree_ / "exact.lst", std::string(10, 'x'));
   struct Case {
     std::string name;
-    std::string read;    // what it holds when it is read
-    std::string reason;  // why not, otherwise
+    std::string read;  // what it holds when it is read
+    Message reason;    // why not, otherwise
   };
+  // The bound of the test, told as the bound of the programs.
+  const Message tooLarge = Text::kLargerThan2GiB;
   std::vector<Case> cases = {
-      {"family.lst", "#NODE\n", ""},
-      {"exact.lst", std::string(10, 'x'), ""},
-      {"large.lst", "", "larger than 10 bytes"},
-      {"sub", "", "not a regular file"},
+      {"family.lst", "#NODE\n", {}},
+      {"exact.lst", std::string(10, 'x'), {}},
+      {"large.lst", "", tooLarge},
+      {"sub", "", Text::kNotARegularFile},
   };
   if (link("family.lst", tree_ / "inside.lst") && link(temp_ / "outside.txt", tree_ / "out.lst")) {
-    cases.push_back({"inside.lst", "#NODE\n", ""});
-    cases.push_back({"out.lst", "", "a link that leads out of its folder"});
+    cases.push_back({"inside.lst", "#NODE\n", {}});
+    cases.push_back({"out.lst", "", Text::kLinkLeadsOut});
   }
 #ifndef _WIN32
   // Neither blocks: a pipe with no writer, a device that never ends.
   ASSERT_EQ(mkfifo((tree_ / "pipe.lst").c_str(), 0600), 0);
   fs::create_directories(temp_ / "devices");
   fs::create_symlink("/dev/zero", temp_ / "devices" / "zero.lst");
-  cases.push_back({"pipe.lst", "", "not a regular file"});
+  cases.push_back({"pipe.lst", "", Text::kNotARegularFile});
   const fs::path zero = temp_ / "devices" / "zero.lst";
 #endif
   LargeVector<char> content;
   for (const Case& c : cases) {
-    const FileName file = fileNamed(utf8FromPath(tree_ / c.name), "list file");
-    const Status read = readRegularFileUpTo(file, 10, "larger than 10 bytes", content);
+    const FileName file = fileNamed(utf8FromPath(tree_ / c.name), FileRole::kListFile);
+    const Status read = readRegularFileUpTo(file, 10, tooLarge, content);
     EXPECT_EQ(read.reason, c.reason) << c.name;
     EXPECT_EQ(std::string(content.begin(), content.end()), c.read) << c.name;
     if (!read.ok()) {
-      EXPECT_EQ(statusText(read), "cannot read list file: '" + file.shown + "': " + c.reason);
+      EXPECT_EQ(
+          statusText(read, Language::kEnglish),
+          "cannot read list file: '" + file.shown + "': " + worded(c.reason, Language::kEnglish));
     }
   }
 #ifndef _WIN32
   // /dev itself is its folder here: a device is no regular file, wherever a link leads.
-  EXPECT_EQ(readRegularFileUpTo(fileNamed("/dev/zero", "list file"), 10, "large", content).reason,
-            "not a regular file");
-  EXPECT_EQ(readRegularFileUpTo(fileNamed(zero.string(), "list file"), 10, "large", content).reason,
-            "a link that leads out of its folder");
+  EXPECT_EQ(readRegularFileUpTo(fileNamed("/dev/zero", FileRole::kListFile), 10, tooLarge, content)
+                .reason,
+            Text::kNotARegularFile);
+  EXPECT_EQ(
+      readRegularFileUpTo(fileNamed(zero.string(), FileRole::kListFile), 10, tooLarge, content)
+          .reason,
+      Text::kLinkLeadsOut);
 #endif
   const Status missing = readRegularFileUpTo(
-      fileNamed(utf8FromPath(tree_ / "gone.lst"), "list file"), 10, "", content);
+      fileNamed(utf8FromPath(tree_ / "gone.lst"), FileRole::kListFile), 10, tooLarge, content);
   EXPECT_FALSE(missing.ok());
-  EXPECT_FALSE(missing.reason.empty());
+  EXPECT_EQ(missing.reason.text, Text::kAsGiven);
 }
 
 }  // namespace

@@ -49,18 +49,18 @@ TreeFile::~TreeFile() {
 }
 
 std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::string> names,
-                                   std::string* whyNot) {
-  const auto refuse = [whyNot](std::string reason) -> std::optional<TreeFile> {
+                                   Message* whyNot) {
+  const auto refuse = [whyNot](Message reason) -> std::optional<TreeFile> {
     if (whyNot != nullptr) *whyNot = std::move(reason);
     return std::nullopt;
   };
-  if (names.empty()) return refuse(windowsReason(ERROR_FILE_NOT_FOUND));
+  if (names.empty()) return refuse(asGiven(windowsReason(ERROR_FILE_NOT_FOUND)));
   std::wstring path = tree.wstring();
   for (const std::string& name : names) path += L"\\" + wideFromUtf8(name);
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const HANDLE folder = CreateFileW(tree.c_str(), 0, share, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return refuse(windowsReason(GetLastError()));
+  if (folder == INVALID_HANDLE_VALUE) return refuse(asGiven(windowsReason(GetLastError())));
   const std::wstring folderPath = finalPath(folder);
   CloseHandle(folder);
   // Shared for deleting too, so that a page can be replaced while it is being read.
@@ -72,22 +72,22 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
     const DWORD attributes = GetFileAttributesW(path.c_str());
     // A folder opens only for its attributes.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return refuse("not a regular file");
+      return refuse(Text::kNotARegularFile);
     }
-    return refuse(windowsReason(error));
+    return refuse(asGiven(windowsReason(error)));
   }
   file.native = reinterpret_cast<std::intptr_t>(handle);
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return refuse("not a regular file");
+    return refuse(Text::kNotARegularFile);
   }
   if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-    return refuse(windowsReason(GetLastError()));
+    return refuse(asGiven(windowsReason(GetLastError())));
   }
   const std::wstring opened = finalPath(handle);
-  if (!liesInside(opened, folderPath)) return refuse("a link that leads out of its folder");
+  if (!liesInside(opened, folderPath)) return refuse(Text::kLinkLeadsOut);
   file.version = {info.dwVolumeSerialNumber,
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
                   (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,

@@ -30,12 +30,12 @@ fs::path secretFolder() {
   return fs::path(home) / ".local" / "state" / "tovrel";
 }
 
-Status secretFault(const fs::path& path, std::string reason) {
-  return fault("cannot keep the secret of tovrel-serve", path.string(), std::move(reason));
+Status secretFault(const fs::path& path, Message reason) {
+  return fault(Text::kCannotKeepSecret, path.string(), std::move(reason));
 }
 
 Status systemFault(const fs::path& path, int error) {
-  return secretFault(path, std::generic_category().message(error));
+  return secretFault(path, asGiven(std::generic_category().message(error)));
 }
 
 struct Descriptor {
@@ -72,7 +72,7 @@ bool readKey(int folder, std::string& secret) {
 // both end with the one that was linked first.
 Status makeKey(int folder, const fs::path& path, std::string& secret) {
   const std::string made = randomHex(kKeyLength / 2);
-  if (made.empty()) return secretFault(path, "the system gives no random numbers");
+  if (made.empty()) return secretFault(path, Text::kNoRandomNumbers);
   const std::string partial = std::string(kKeyName) + "." + randomHex(8);
   {
     Descriptor out{openat(folder, partial.c_str(),
@@ -87,7 +87,7 @@ Status makeKey(int folder, const fs::path& path, std::string& secret) {
   const int linked = linkat(folder, partial.c_str(), folder, kKeyName, 0) == 0 ? 0 : errno;
   unlinkat(folder, partial.c_str(), 0);
   if (linked != 0 && linked != EEXIST) return systemFault(path, linked);
-  if (!readKey(folder, secret)) return secretFault(path, "it changed while it was read");
+  if (!readKey(folder, secret)) return secretFault(path, Text::kChangedWhileRead);
   return {};
 }
 
@@ -95,7 +95,7 @@ Status makeKey(int folder, const fs::path& path, std::string& secret) {
 
 Status userSecret(std::string& secret) {
   const fs::path folderPath = secretFolder();
-  if (folderPath.empty()) return secretFault("~/.local/state/tovrel", "no home folder");
+  if (folderPath.empty()) return secretFault("~/.local/state/tovrel", Text::kNoHomeFolder);
   std::error_code ignored;
   fs::create_directories(folderPath.parent_path(), ignored);
   if (mkdir(folderPath.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -104,7 +104,7 @@ Status userSecret(std::string& secret) {
   Descriptor folder{open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
   struct stat info;
   if (folder.fd < 0 || fstat(folder.fd, &info) != 0) return systemFault(folderPath, errno);
-  if (info.st_uid != geteuid()) return secretFault(folderPath, "the folder is another user's");
+  if (info.st_uid != geteuid()) return secretFault(folderPath, Text::kFolderOfAnotherUser);
   // Others may have read a key while they could enter the folder: it is made anew.
   if ((info.st_mode & 077) != 0) {
     if (fchmod(folder.fd, 0700) != 0) return systemFault(folderPath, errno);

@@ -128,8 +128,8 @@ TEST_F(UserSecretTest, NoPlaceForItIsAFault) {
   std::string secret;
   const Status status = userSecret(secret);
   setenv("HOME", oldHome.c_str(), 1);
-  EXPECT_EQ(status.what, "cannot keep the secret of tovrel-serve");
-  EXPECT_FALSE(status.reason.empty());
+  EXPECT_EQ(status.what, Text::kCannotKeepSecret);
+  EXPECT_EQ(status.reason.text, Text::kAsGiven);
 }
 
 #else

@@ -15,9 +15,12 @@ namespace fs = std::filesystem;
 
 constexpr size_t kKeyLength = 64;
 
-Status secretFault(const fs::path& path, std::string reason) {
-  return fault("cannot keep the secret of tovrel-serve", utf8FromWide(path.wstring()),
-               std::move(reason));
+Status secretFault(const fs::path& path, Message reason) {
+  return fault(Text::kCannotKeepSecret, utf8FromWide(path.wstring()), std::move(reason));
+}
+
+Status systemFault(const fs::path& path, DWORD error) {
+  return secretFault(path, asGiven(windowsReason(error)));
 }
 
 // The user's own local application data, which the profile's access list keeps from others.
@@ -53,21 +56,20 @@ bool readKey(const fs::path& key, std::string& secret) {
 
 Status userSecret(std::string& secret) {
   const fs::path folder = secretFolder();
-  if (folder.empty())
-    return secretFault("%LOCALAPPDATA%\\tovrel", windowsReason(ERROR_PATH_NOT_FOUND));
+  if (folder.empty()) return systemFault("%LOCALAPPDATA%\\tovrel", ERROR_PATH_NOT_FOUND);
   if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    return secretFault(folder, windowsReason(GetLastError()));
+    return systemFault(folder, GetLastError());
   }
   const fs::path key = folder / L"serve-key";
   if (readKey(key, secret)) return {};
   // Written whole under a name of its own and then moved into place without replacing one
   // there: two programs that make one at once both end with the one moved first.
   const std::string made = randomHex(kKeyLength / 2);
-  if (made.empty()) return secretFault(key, "the system gives no random numbers");
+  if (made.empty()) return secretFault(key, Text::kNoRandomNumbers);
   const fs::path partial = folder / wideFromUtf8("serve-key." + randomHex(8));
   const HANDLE out = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return secretFault(key, windowsReason(GetLastError()));
+  if (out == INVALID_HANDLE_VALUE) return systemFault(key, GetLastError());
   DWORD written = 0;
   const bool whole =
       WriteFile(out, made.data(), static_cast<DWORD>(made.size()), &written, nullptr) != 0 &&
@@ -76,16 +78,16 @@ Status userSecret(std::string& secret) {
   CloseHandle(out);
   if (!whole) {
     DeleteFileW(partial.c_str());
-    return secretFault(key, windowsReason(writeError));
+    return systemFault(key, writeError);
   }
   if (!MoveFileExW(partial.c_str(), key.c_str(), MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     DeleteFileW(partial.c_str());
     if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
-      return secretFault(key, windowsReason(error));
+      return systemFault(key, error);
     }
   }
-  if (!readKey(key, secret)) return secretFault(key, "it changed while it was read");
+  if (!readKey(key, secret)) return secretFault(key, Text::kChangedWhileRead);
   return {};
 }
 

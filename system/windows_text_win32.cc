@@ -1,5 +1,7 @@
 #include "system/windows_text_win32.h"
 
+#include "system/language.h"
+
 #ifndef ERROR_DIRECTORY_NOT_SUPPORTED  // not in every MinGW's headers
 #define ERROR_DIRECTORY_NOT_SUPPORTED 336L
 #endif
@@ -37,8 +39,9 @@ std::string windowsReason(DWORD code) {
   }
   if (wide.empty()) {
     // Not every system has words for every code: Wine has none for a folder's.
-    return code == ERROR_DIRECTORY_NOT_SUPPORTED ? "it is a folder"
-                                                 : "Windows error " + std::to_string(code);
+    return code == ERROR_DIRECTORY_NOT_SUPPORTED
+               ? say(Message{Text::kItIsAFolder, {}})
+               : say(Message{Text::kWindowsError, {std::to_string(code)}});
   }
   std::string reason = utf8FromWide(wide);
   for (char& c : reason) {

@@ -51,8 +51,10 @@ std::unordered_map<std::string_view, std::shared_ptr<std::vector<FindingLine>>> 
 
 PlacedFinding placeNotice(const GraphModel& model, const Notice& notice) {
   const LineIndex lines = indexLines(model.listText);
-  PlacedFinding placed{"", notice.title + " " + notice.message,
-                       oneLine(findingLine(lines, notice.at)), 0};
+  const SavedEncoding saved = savedEncodingOf(model.listText);
+  FindingLine line = findingLine(lines, notice.at);
+  if (saved != SavedEncoding::kUnknown) line.text.clear();
+  PlacedFinding placed{"", notice.title + " " + notice.message, oneLine(std::move(line)), 0, saved};
   if (notice.title == kEncodingErrorTitle) {
     placed.column = notice.at - lines.starts[placed.lines->front().number - 1] + 1;
   }
@@ -69,7 +71,7 @@ std::vector<PlacedFinding> placeFindings(const GraphModel& model,
     placed.push_back({error.id, error.wrong + ": " + error.message,
                       error.aboutEveryId ? repeated.at(error.wrong)
                                          : oneLine(findingLine(lines, error.lineStart)),
-                      0});
+                      0, SavedEncoding::kUnknown});
   }
   return placed;
 }

@@ -7,6 +7,7 @@
 
 #include "listfile/model.h"
 #include "listfile/notice.h"
+#include "listfile/saved_encoding.h"
 #include "validation/validate.h"
 
 namespace tovrel {
@@ -26,6 +27,9 @@ struct PlacedFinding {
   // theirs, every line that holds the id, so that a thousand repetitions take linear memory.
   std::shared_ptr<const std::vector<FindingLine>> lines;
   size_t column = 0;  // from 1, in bytes: the invalid byte of an encoding notice; otherwise 0
+  // For a notice: what the list file was most likely saved as instead of UTF-8, which the
+  // user can be told how to mend. Its lines then have no text, which would be garbage.
+  SavedEncoding saved = SavedEncoding::kUnknown;
 };
 
 // The place of the notice that came instead of `model`, whose listText the reader set.

@@ -93,6 +93,37 @@ TEST(PlacedFindingTest, LinesComeWithTheirTextAsTheFileHasIt) {
   EXPECT_EQ(cut, "n2 P " + std::string(195, 'x') + "\u2026");
 }
 
+// The notice of a file saved in one of Notepad's other encodings names that encoding, and
+// shows its line without the text, which would be garbage; the place is the notice's own.
+TEST(PlacedFindingTest, NoticesNameNotepadsOtherEncodings) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string text;
+    std::string place;
+    SavedEncoding saved;
+  } kCases[] = {
+      {"UTF-16 with its mark", "\xFF\xFE#\0N\0O\0D\0E\0\n\0"s,
+       " 1:1 Encoding Error! enconding is Not UTF-8", SavedEncoding::kUtf16},
+      {"UTF-16 of ASCII alone", "#\0N\0O\0D\0E\0\r\0\n\0p\0"s,
+       " 1 Syntax Error! invalid Section name", SavedEncoding::kUtf16},
+      {"CP949", "#NODE\np1 \xC8\xAB\xB1\xE6\xB5\xBF\n",
+       " 2:6 Encoding Error! enconding is Not UTF-8", SavedEncoding::kCp949},
+      {"Latin-1", "#NODE\np1 Caf\xE9\n", " 2:7 Encoding Error! enconding is Not UTF-8",
+       SavedEncoding::kUnknown},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(placesOf(c.text), std::vector<std::string>{c.place});
+    GraphModel model;
+    const std::optional<Notice> notice = readListFile(c.text, "f.lst", model);
+    ASSERT_TRUE(notice);
+    const PlacedFinding placed = placeNotice(model, *notice);
+    EXPECT_EQ(placed.saved, c.saved);
+    EXPECT_EQ(placed.lines->front().text.empty(), c.saved != SavedEncoding::kUnknown);
+  }
+}
+
 TEST(PlacedFindingTest, ALongLineIsCutBetweenCharacters) {
   std::string line = "#CLASS\nPe\n#NODE\nn1 Q ";
   for (int i = 0; i < 100; ++i) line += "\xED\x95\x9C";  // 한

@@ -509,6 +509,50 @@ describe('changes drawn in place, then the layouts', () => {
   });
 });
 
+describe('the arrangement across a save that does not draw the graph', () => {
+  const live = livePage('live-arrangement', inPlaceText(NODES3, LINKS3));
+  const { file } = live;
+  let page;
+  before(() => { ({ page } = live); });
+
+  // Each save that stands in for the graph until the next brings it back, with a node more.
+  const standIns = [
+    ['an error graph', inPlaceText(NODES3, [...LINKS3, 'p1 nobody parentOf'])],
+    ['a notice graph', '#PROJECT\nin place\n#Notes\nnot a section\n'],
+    ['an empty graph', inPlaceText([], [])],
+    ['a file left empty', ''],
+  ];
+  const back = [[...NODES3, 'p4 Person Hong_Four'], [...LINKS3, 'p4 p1 parentOf']];
+  for (const [name, standIn] of standIns) {
+    test(`after ${name}, the nodes that stayed and the view come back`, async () => {
+      fs.writeFileSync(file, inPlaceText(NODES3, LINKS3));
+      await drawn(page, (d) => d.nodes.length === 3 && !d.nodes.some((n) => n.startsWith('p4 ')));
+      // Physics stopped, so that only a redraw could move the nodes.
+      await page.evaluate(() => {
+        window.liveTestMarker = true;
+        network.setOptions({ physics: false });
+        network.moveTo({ position: { x: 40, y: -30 }, scale: 0.7, animation: false });
+      });
+      const before = await page.evaluate(drawing);
+      fs.writeFileSync(file, standIn);
+      await drawn(page, (d) => !d.nodes.some((n) => n.startsWith('p1 ')));
+      // Looked at more closely while it shows.
+      await page.evaluate(() => network.moveTo({ position: { x: 500, y: 400 }, scale: 1.3, animation: false }));
+      fs.writeFileSync(file, inPlaceText(...back));
+      const after = await drawn(page, (d) => d.nodes.length === 4 && d.edges.length === back[1].length);
+      assert.equal(after.marker, true, 'the page was reloaded');
+      for (const id of ['p1', 'p2', 'p3']) {
+        assert.ok(near(after.positions[id], before.positions[id]),
+          `${id} at ${JSON.stringify(after.positions[id])}, not ${JSON.stringify(before.positions[id])}`);
+      }
+      assert.ok(Number.isFinite(after.positions.p4.x) && Number.isFinite(after.positions.p4.y));
+      assert.ok(Math.abs(after.scale - 0.7) < 1e-9, `scale ${after.scale}`);
+      assert.ok(near(after.view, { x: 40, y: -30 }), `view ${JSON.stringify(after.view)}`);
+      await page.evaluate(() => network.setOptions({ physics: { enabled: true } }));
+    });
+  }
+});
+
 describe('a served folder', () => {
   test('a list file added after the start gets its live page, announced and listed', async () => {
     const folder = path.join(BUILD, 'browser-test', 'live-folder', 'maps');

@@ -15,11 +15,13 @@ import { applyPatches } from './apply-patches.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = path.join(here, '..', 'node_modules');
-const [out, ...patches] = process.argv.slice(2);
-if (!out) {
+const [outArgument, ...patches] = process.argv.slice(2);
+if (!outArgument) {
   console.error('usage: node build.mjs OUT_DIR [PATCH...]');
   process.exit(2);
 }
+// esbuild takes the patched module's path only when it is absolute.
+const out = path.resolve(outArgument);
 
 // What dist/vis.js holds beyond vis-network itself, each with the file of its licence.
 // vis-network's peer build carries Hammer.js, component-emitter, keycharm, vis-util,

@@ -46,7 +46,7 @@ Route proofRoute(std::string secret) {
 ProofAnswer askForProof(const tcp::endpoint& endpoint, std::string_view secret,
                         std::chrono::milliseconds limit) {
   const std::string nonce = randomHex(32);
-  if (secret.empty() || nonce.empty()) return {false, "there is no secret to ask with"};
+  if (secret.empty() || nonce.empty()) return {false, Text::kNoSecretToAskWith};
   const std::string address = endpointText(endpoint);
   asio::io_context io;
   beast::tcp_stream stream(io);
@@ -74,14 +74,14 @@ ProofAnswer askForProof(const tcp::endpoint& endpoint, std::string_view secret,
     });
   });
   io.run();
-  if (failed == beast::error::timeout) return {false, "it gave no answer"};
-  if (failed) return {false, "it gave no answer (" + socketReason(failed) + ")"};
+  if (failed == beast::error::timeout) return {false, Text::kGaveNoAnswer};
+  if (failed) return {false, Message{Text::kGaveNoAnswerBecause, {socketReason(failed)}}};
   const http::response<http::string_body>& answer = parser.get();
   if (answer.result() == http::status::ok &&
       sameSecret(answer.body(), proofFor(secret, nonce, address))) {
     return {true, {}};
   }
-  return {false, "it gave no proof"};
+  return {false, Text::kGaveNoProof};
 }
 
 }  // namespace tovrel

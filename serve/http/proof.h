@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "serve/http/http_server.h"
+#include "system/catalogue.h"
 
 namespace tovrel {
 
@@ -24,7 +25,7 @@ Route proofRoute(std::string secret);
 
 struct ProofAnswer {
   bool proven = false;  // the server at the address holds this user's secret
-  std::string why;      // otherwise: what it did instead, "it gave no proof", say
+  Message why;          // otherwise: what it did instead, Text::kGaveNoProof, say
 };
 
 // Asks the server at `endpoint`, on this machine, to prove that it holds `secret`, waiting

@@ -97,17 +97,17 @@ TEST(ProofTest, OnlyATovrelServeOfThisUserProvesIt) {
   RunningServer othersAccount({proofRoute(kOtherAccounts)});
   const ProofAnswer other = askForProof(othersAccount.endpoint(), kSecret, 30s);
   EXPECT_FALSE(other.proven);
-  EXPECT_EQ(other.why, "it gave no proof");
+  EXPECT_EQ(other.why, Text::kGaveNoProof);
 
   RunningServer older({});  // a tovrel-serve without the proof: 404
-  EXPECT_EQ(askForProof(older.endpoint(), kSecret, 30s).why, "it gave no proof");
+  EXPECT_EQ(askForProof(older.endpoint(), kSecret, 30s).why, Text::kGaveNoProof);
 
   Stranger answersAll(Stranger::kAnswersAll);
-  EXPECT_EQ(askForProof(answersAll.endpoint(), kSecret, 30s).why, "it gave no proof");
+  EXPECT_EQ(askForProof(answersAll.endpoint(), kSecret, 30s).why, Text::kGaveNoProof);
 
   // What it passes on from this user's tovrel-serve on another port names that port.
   Stranger relay(Stranger::kRelay, mine.endpoint());
-  EXPECT_EQ(askForProof(relay.endpoint(), kSecret, 30s).why, "it gave no proof");
+  EXPECT_EQ(askForProof(relay.endpoint(), kSecret, 30s).why, Text::kGaveNoProof);
   Stranger seenThrough(Stranger::kRelay, mine.endpoint());
   const std::string nonce(64, '7');
   EXPECT_EQ(answerTo(seenThrough.endpoint(), "?nonce=" + nonce).body(),
@@ -119,7 +119,7 @@ TEST(ProofTest, NoAnswerIsNoProof) {
     Stranger silent(Stranger::kSilent);
     const ProofAnswer answer = askForProof(silent.endpoint(), kSecret, 100ms);
     EXPECT_FALSE(answer.proven);
-    EXPECT_EQ(answer.why, "it gave no answer");
+    EXPECT_EQ(answer.why, Text::kGaveNoAnswer);
   }
   tcp::endpoint closed;
   {
@@ -128,7 +128,7 @@ TEST(ProofTest, NoAnswerIsNoProof) {
   }
   const ProofAnswer refused = askForProof(closed, kSecret, 30s);
   EXPECT_FALSE(refused.proven);
-  EXPECT_TRUE(refused.why.starts_with("it gave no answer (")) << refused.why;
+  EXPECT_EQ(refused.why.text, Text::kGaveNoAnswerBecause);
   // Without a secret of its own, this program cannot tell.
   RunningServer mine({proofRoute(kSecret)});
   EXPECT_FALSE(askForProof(mine.endpoint(), "", 30s).proven);

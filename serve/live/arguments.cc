@@ -23,30 +23,32 @@ bool hasListFileName(std::string_view path) { return lowerExtension(path) == ".l
 SortedArgument sortArgument(const std::string& argument) {
   const bool listName = hasListFileName(argument);
   FileStamp stamp;
-  if (Status found = statTarget(fileNamed(argument, "file"), stamp); !found.ok()) {
-    return {fault(listName ? "cannot read list file" : "cannot find", argument, found.reason)};
+  if (Status found = statTarget(fileNamed(argument, FileRole::kFile), stamp); !found.ok()) {
+    return {
+        fault(listName ? Text::kCannotReadListFile : Text::kCannotFind, argument, found.reason)};
   }
   if (stamp.folder) {
     std::vector<std::string> names;
-    if (Status read = listFolder(fileNamed(argument, "folder"), names); !read.ok()) return {read};
+    if (Status read = listFolder(fileNamed(argument, FileRole::kFolder), names); !read.ok())
+      return {read};
     return {{}, ArgumentKind::kFolder};
   }
   if (listName && !stamp.regular) {
-    return {fault("cannot read list file", argument, "not a regular file")};
+    return {fault(Text::kCannotReadListFile, argument, Message{Text::kNotARegularFile})};
   }
   const std::string extension = lowerExtension(argument);
   if (!stamp.regular || extension == ".htm" || extension == ".html") {
-    return {fault("not a list file or a folder", argument, "")};
+    return {fault(Text::kNotAListFileOrFolder, argument, Message{})};
   }
   return {{}, ArgumentKind::kListFile};
 }
 
 std::vector<std::string> listFilesIn(const std::string& folderArgument) {
   std::vector<std::string> names, lists;
-  if (!listFolder(fileNamed(folderArgument, "folder"), names).ok()) return lists;
+  if (!listFolder(fileNamed(folderArgument, FileRole::kFolder), names).ok()) return lists;
   const std::filesystem::path folder = pathFromUtf8(folderArgument);
   for (const std::string& name : names) {
-    const FileName file{folder / pathFromUtf8(name), {}, "list file"};
+    const FileName file{folder / pathFromUtf8(name), {}, FileRole::kListFile};
     FileStamp stamp;
     if (hasListFileName(name) && statTarget(file, stamp).ok() && stamp.regular) {
       lists.push_back(utf8FromPath(file.native));

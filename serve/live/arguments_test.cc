@@ -35,7 +35,7 @@ class ArgumentsTest : public testing::Test {
 TEST_F(ArgumentsTest, ListFilesAreNamedSoOrAnyFileButAPage) {
   for (const char* name : {"family.lst", "FAMILY.LST", "family.Lst", "notes.txt", "family"}) {
     const SortedArgument sorted = sortArgument(write(name));
-    EXPECT_TRUE(sorted.status.ok()) << name << ": " << sorted.status.what;
+    EXPECT_TRUE(sorted.status.ok()) << name << ": " << statusText(sorted.status);
     EXPECT_EQ(sorted.kind, ArgumentKind::kListFile) << name;
   }
   fs::create_directories(dir_ / "maps.lst");
@@ -48,28 +48,29 @@ TEST_F(ArgumentsTest, MissingPathsPagesAndDevicesAreFaults) {
   write("family.htm");
   write("family.HTML");
   const struct {
-    std::string argument, what;
+    std::string argument;
+    Text what;
   } kFaults[] = {
-      {path("x.htm"), "cannot find"},
-      {path("nope"), "cannot find"},
-      {path("nodir") + "/", "cannot find"},
-      {"", "cannot find"},
-      {path("nope.lst"), "cannot read list file"},
-      {path("family.htm/x.lst"), "cannot read list file"},
-      {path("family.htm"), "not a list file or a folder"},
-      {path("family.HTML"), "not a list file or a folder"},
+      {path("x.htm"), Text::kCannotFind},
+      {path("nope"), Text::kCannotFind},
+      {path("nodir") + "/", Text::kCannotFind},
+      {"", Text::kCannotFind},
+      {path("nope.lst"), Text::kCannotReadListFile},
+      {path("family.htm/x.lst"), Text::kCannotReadListFile},
+      {path("family.htm"), Text::kNotAListFileOrFolder},
+      {path("family.HTML"), Text::kNotAListFileOrFolder},
   };
   for (const auto& fault : kFaults) {
     const Status status = sortArgument(fault.argument).status;
-    EXPECT_EQ(status.what, fault.what) << fault.argument;
+    EXPECT_EQ(status.what.text, fault.what) << fault.argument;
     EXPECT_EQ(status.path, fault.argument);
   }
   // In the system's words: "No such file or directory", on Windows "File not found."
   FileStamp stamp;
   EXPECT_EQ(sortArgument(path("x.htm")).status.reason,
-            statTarget(fileNamed(path("x.htm"), "file"), stamp).reason);
+            statTarget(fileNamed(path("x.htm"), FileRole::kFile), stamp).reason);
 #ifndef _WIN32
-  EXPECT_EQ(sortArgument("/dev/null").status.what, "not a list file or a folder");
+  EXPECT_EQ(sortArgument("/dev/null").status.what.text, Text::kNotAListFileOrFolder);
 #endif
 }
 

@@ -174,7 +174,8 @@ std::unique_ptr<LivePage> newLivePage(const LivePages& live, const std::string& 
   page->pagePath = pagePathFor(listPath);
   std::error_code error;
   const fs::path folder = fs::absolute(pathFromUtf8(listPath), error).parent_path();
-  if (!resolvePath(FileName{folder, listPath, "folder"}, page->folder).ok()) page->folder.clear();
+  if (!resolvePath(FileName{folder, listPath, FileRole::kFolder}, page->folder).ok())
+    page->folder.clear();
   const std::u8string stem = pathFromUtf8(listPath).stem().u8string();
   std::string base(stem.begin(), stem.end());
   if (base.empty()) base = "list";

@@ -17,7 +17,7 @@ struct LiveState {
   std::string list{R"("")"};                         // the list file's name, "family.lst"
 };
 
-// The script that tovrel-serve adds to a live page (serve/live/live_script.js). It asks
+// The script that tovrel-serve adds to a live page (serve/live/script/). It asks
 // "<page address>.events?since=<version>" for the next change and redraws the page from the
 // answer (see liveRoute in live_pages.h) in place: what came is added to the network's data
 // sets, what went is removed, what stayed keeps its position, and the zoom and position of

@@ -5,8 +5,8 @@
 
 namespace tovrel {
 
-// serve/live/live_script.js byte for byte, made into a constant at build time by
-// cmake/embed_text.cmake.
+// The live page's script: the modules of serve/live/script/ as esbuild bundles them
+// (serve/live/script/bundle.mjs), made into a constant at build time by cmake/embed_text.cmake.
 extern const std::string_view kLiveScriptBody;
 
 }  // namespace tovrel

@@ -17,8 +17,9 @@ date. What the guide quotes:
 
 A quoted text is found when it occurs in one of the English texts (white space of any length
 matching any other), names a file of the tree, or is made of the programs' message strings:
-the string literals of their C++ sources, joined in order, where "..." in the guide stands
-for what the program fills in. "family-ko" may stand where the English texts say "family":
+the string literals of their C++ sources, joined in order, and the texts of their catalogues
+(system/catalogue_*.inc, English and Korean), where "..." in the guide stands for what the
+program fills in ("{0}" in a catalogue). "family-ko" may stand where the English texts say "family":
 the Korean example takes the place of examples/family.lst.
 
     tests/guide/check_guide.py [GUIDE]      default docs/README.ko.md; exits 1 on a fault
@@ -30,7 +31,7 @@ from dataclasses import dataclass, field
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ENGLISH_TEXTS = ["README.md", "windows/README.txt"]
-PROGRAM_SOURCES = ["driver", "listfile", "page", "render", "serve", "validation"]
+PROGRAM_SOURCES = ["driver", "listfile", "page", "render", "serve", "system", "validation"]
 # What the packages install beside README.md; links to anything else break once installed.
 SHIPPED = ["README.md", "docs/", "examples/"]
 ALIASES = [("family-ko", "family")]
@@ -41,6 +42,7 @@ CODE_SPAN = re.compile(r"(`+)(.+?)\1")
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 FENCE = re.compile(r"^\s*(```+)\s*(.*)$")
 COMMENT = re.compile(r"(^|\s)#\s.*$")
+PLACEHOLDER = re.compile(r"\{\d+\}")
 
 
 @dataclass
@@ -185,6 +187,10 @@ class Sources:
                     if name.endswith((".cc", ".h")) and not name.endswith(("_test.cc", "_fuzzer.cc")):
                         source = read(os.path.join(dirpath, name))
                         self.literals += [squeeze(x) for x in cpp_literals(source) if x.strip()]
+                    elif re.match(r"catalogue_\w+\.inc$", name):
+                        source = read(os.path.join(dirpath, name))
+                        self.literals += [squeeze(piece) for text in cpp_literals(source)
+                                          for piece in PLACEHOLDER.split(text) if piece.strip()]
         self.anchors = {}
 
     def is_file(self, text, beside):

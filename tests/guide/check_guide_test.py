@@ -107,6 +107,10 @@ class CheckTest(unittest.TestCase):
         write(self.root, "windows/README.txt", "C:\\tovrel\\tovrel2.exe C:\\maps\\family.lst\n")
         write(self.root, "examples/family-ko.lst", "#NODE\n길동 남자 홍길동\n")
         write(self.root, "driver/main.cc", 'fault("cannot write page: \'" + path + "\'");\n')
+        write(self.root, "system/catalogue_ko.inc",
+              '// 한국어\nTOVREL_TEXT(kCannotWritePage, "페이지를 쓸 수 없습니다")\n'
+              'TOVREL_TEXT(kOpen,\n            "다른 프로그램이 열어 두고 "\n            "있습니다({0})")\n')
+        write(self.root, "system/status.cc", 'text.append(": \'");\ntext.append(": ");\n')
         write(self.root, "docs/shot.png", "")
         write(self.root, "tests/x.py", "")
 
@@ -121,6 +125,7 @@ class CheckTest(unittest.TestCase):
             ## 보기
             `tovrel-serve family-ko.lst`는 "Encoding Error!"를 보여 줄 수 있습니다.
             `C:\\tovrel\\tovrel2.exe C:\\maps\\family.lst`, `cannot write page: '...'`, `홍길동`
+            `페이지를 쓸 수 없습니다: '...': 다른 프로그램이 열어 두고 있습니다(...)`
             ![그림](shot.png) [README](../README.md#live-preview) [위](#보기) [예제](../examples/)
             ```lst examples/family-ko.lst
             #NODE
@@ -135,6 +140,7 @@ class CheckTest(unittest.TestCase):
             `tovrel-serve --wirte family.lst`
             "Encoding error!"
             `cannot write pages: '...'`
+            `페이지를 쓸 수 없었습니다: '...'`
             [없음](gone.png) [테스트](../tests/x.py) [README](../README.md#tests) [위](#없음)
             ```lst examples/family-ko.lst
             #NODE
@@ -146,12 +152,13 @@ class CheckTest(unittest.TestCase):
             f"docs/README.ko.md:2: {reason}: tovrel-serve --wirte family.lst",
             f"docs/README.ko.md:3: {reason}: Encoding error!",
             f"docs/README.ko.md:4: {reason}: cannot write pages: '...'",
-            "docs/README.ko.md:5: a link to a file that does not exist: gone.png",
-            "docs/README.ko.md:5: a link to a file that the packages do not ship beside the guide: "
+            f"docs/README.ko.md:5: {reason}: 페이지를 쓸 수 없었습니다: '...'",
+            "docs/README.ko.md:6: a link to a file that does not exist: gone.png",
+            "docs/README.ko.md:6: a link to a file that the packages do not ship beside the guide: "
             "../tests/x.py",
-            "docs/README.ko.md:5: a link to a heading that does not exist: ../README.md#tests",
-            "docs/README.ko.md:5: a link to a heading that does not exist: #없음",
-            "docs/README.ko.md:6: a listing that is not the file it names: examples/family-ko.lst",
+            "docs/README.ko.md:6: a link to a heading that does not exist: ../README.md#tests",
+            "docs/README.ko.md:6: a link to a heading that does not exist: #없음",
+            "docs/README.ko.md:7: a listing that is not the file it names: examples/family-ko.lst",
         ])
 
 

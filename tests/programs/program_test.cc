@@ -46,7 +46,9 @@ class ProgramTest : public testing::Test {
   // writing beyond the file size limit, so a write fails as on a full disk.
   RunResult run(const Program& program, const std::vector<std::string>& arguments,
                 const std::string& limits = "") {
-    std::string command = "cd " + shellQuoted(dir_.string()) + " && ";
+    // The programs speak the locale's language: the tests choose it.
+    std::string command = "cd " + shellQuoted(dir_.string()) +
+                          " && env -u LC_ALL -u LC_MESSAGES -u LANG " + locale_ + " ";
     if (!limits.empty()) {
       command += "sh -c 'ulimit " + limits + "; trap \"\" XFSZ; exec \"$0\" \"$@\"' ";
     }
@@ -67,6 +69,7 @@ class ProgramTest : public testing::Test {
 
   TempFolder root_;
   fs::path dir_;
+  std::string locale_ = "LC_ALL=C.UTF-8";  // variables of the locale, as a shell sets them
 };
 
 TEST_F(ProgramTest, PagesMatchGoldenCopies) {
@@ -175,6 +178,40 @@ TEST_F(ProgramTest, EveryArgumentIsConverted) {
                   program.name +
                   ": cannot read list file: 'gone.lst': No such file or directory\n");
     EXPECT_EQ(readFile(dir_ / "family.htm"), golden(program.familyGolden));
+  }
+}
+
+// What the programs say themselves is in the locale's language for messages, the first of
+// LC_ALL, LC_MESSAGES and LANG that is set; paths and the system's reasons are filled in as
+// they come.
+TEST_F(ProgramTest, FaultLinesAreInTheLocalesLanguage) {
+  const std::string korean =
+      "tovrel1: 목록 파일을 읽을 수 없습니다: '없는 목록.lst': No such file or directory\n"
+      "tovrel1: 목록 파일이 곧 그 페이지입니다: 'family.htm': 페이지가 목록 파일을 덮어쓰게 "
+      "됩니다. 목록 파일의 확장자를 바꾸십시오\n";
+  const std::string english =
+      "tovrel1: cannot read list file: '없는 목록.lst': No such file or directory\n"
+      "tovrel1: list file is its own page: 'family.htm': its page would replace it; give the "
+      "list file another extension\n";
+  const struct {
+    const char* locale;
+    const std::string& lines;
+  } kCases[] = {
+      {"LC_ALL=ko_KR.UTF-8", korean},
+      {"LANG=ko_KR.UTF-8", korean},
+      {"LC_MESSAGES=ko_KR.eucKR LANG=en_US.UTF-8", korean},
+      {"LC_ALL=en_US.UTF-8 LANG=ko_KR.UTF-8", english},
+      {"LC_MESSAGES= LANG=C", english},
+      {"", english},
+  };
+  writeFile(dir_ / "family.htm", familyList());
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    locale_ = c.locale;
+    const RunResult result = run(programs().front(), {"없는 목록.lst", "family.htm"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.lines);
   }
 }
 

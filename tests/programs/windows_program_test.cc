@@ -258,22 +258,8 @@ std::string systemMessage(DWORD code) {
   return utf8(fs::path(std::wstring(text, length)));
 }
 
-// The reasons are Windows' own: a page that another program holds open is in use, not a
-// matter of permissions, and a folder given as the list file is a folder.
+// The reasons are Windows' own: a folder given as the list file is a folder.
 TEST_F(WindowsProgramTest, ReasonsAreWindowsOwn) {
-  writeFile(dir_ / "family.lst", familyList());
-  const fs::path page = dir_ / "family.htm";
-  writeFile(page, kOldPage);
-  const HANDLE held =
-      CreateFileW(page.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const RunResult locked = run(secondEdition(), {"family.lst"});
-  CloseHandle(held);
-  expectOneLineFault(locked, "tovrel2: cannot write page: 'family.htm': ", "\r\n");
-  EXPECT_TRUE(locked.err.ends_with(": " + systemMessage(ERROR_SHARING_VIOLATION) + "\r\n"))
-      << locked.err;
-  EXPECT_EQ(readFile(page), kOldPage);
-
   fs::create_directory(dir_ / fromUtf8("목록.lst"));
   const RunResult folder = run(secondEdition(), {"목록.lst"});
   expectOneLineFault(folder, "tovrel2: cannot read list file: '목록.lst': ", "\r\n");
@@ -281,6 +267,88 @@ TEST_F(WindowsProgramTest, ReasonsAreWindowsOwn) {
   EXPECT_TRUE(
       folder.err.ends_with(": " + (forFolder.empty() ? "it is a folder" : forFolder) + "\r\n"))
       << folder.err;
+}
+
+// A page that another program holds open (a reader, an indexer, a virus scanner), letting
+// others read it or not, is tried again for a while and then named as open in another
+// program, with Windows' reason; the earlier page stays, and no temporary file.
+TEST_F(WindowsProgramTest, PageHeldOpenIsSaidToBeOpenInAnotherProgram) {
+  writeFile(dir_ / "family.lst", familyList());
+  const fs::path page = dir_ / "family.htm";
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
+    SCOPED_TRACE(share);
+    writeFile(page, kOldPage);
+    const HANDLE held =
+        CreateFileW(page.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const RunResult result = run(secondEdition(), {"family.lst"});
+    CloseHandle(held);
+    expectOneLineFault(result,
+                       "tovrel2: cannot replace page: 'family.htm': it is open in another "
+                       "program: close it there, then convert again (",
+                       "\r\n");
+    EXPECT_TRUE(result.err.ends_with("(" + systemMessage(ERROR_ACCESS_DENIED) + ")\r\n") ||
+                result.err.ends_with("(" + systemMessage(ERROR_SHARING_VIOLATION) + ")\r\n"))
+        << result.err;
+    EXPECT_EQ(readFile(page), kOldPage);
+    EXPECT_EQ(snapshot(dir_).size(), 2u);
+  }
+  // Let go, it is replaced.
+  expectQuietSuccess(run(secondEdition(), {"family.lst"}));
+  EXPECT_EQ(readFile(page), golden(secondEdition().familyGolden));
+}
+
+// What the programs say themselves is in Windows' display language, Korean or English, the
+// reasons in Windows' own words of that language. CTest runs this once more under a Korean
+// Windows.
+TEST_F(WindowsProgramTest, FaultLinesAreInTheDisplayLanguage) {
+  const bool korean = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_KOREAN;
+  writeFile(dir_ / "family.htm", familyList());
+  writeFile(dir_ / "other.lst", familyList());
+  writeFile(dir_ / "other.htm", kOldPage);
+  const HANDLE held = CreateFileW((dir_ / "other.htm").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunResult result = run(programs().front(), {"없는 목록.lst", "family.htm", "other.lst"});
+  CloseHandle(held);
+  const std::string missing = systemMessage(ERROR_FILE_NOT_FOUND);
+  const std::string expected =
+      korean ? "tovrel1: 목록 파일을 읽을 수 없습니다: '없는 목록.lst': " + missing +
+                   "\r\ntovrel1: 목록 파일이 곧 그 페이지입니다: 'family.htm': 페이지가 목록 "
+                   "파일을 덮어쓰게 됩니다. 목록 파일의 확장자를 바꾸십시오\r\ntovrel1: 페이지를 "
+                   "바꿀 수 없습니다: 'other.htm': 다른 프로그램이 열어 두고 있습니다. 그 "
+                   "프로그램에서 닫은 뒤 다시 변환하십시오("
+             : "tovrel1: cannot read list file: '없는 목록.lst': " + missing +
+                   "\r\ntovrel1: list file is its own page: 'family.htm': its page would replace "
+                   "it; give the list file another extension\r\ntovrel1: cannot replace page: "
+                   "'other.htm': it is open in another program: close it there, then convert "
+                   "again (";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.starts_with(expected)) << result.err;
+  EXPECT_TRUE(result.err.ends_with(")\r\n")) << result.err;
+}
+
+// A list file given by its 8.3 short name, as some programs and scripts hand it over, gets
+// its page under the long name; the notice graph shows the path as it was given.
+TEST_F(WindowsProgramTest, ShortNamesGivePagesTheirLongNames) {
+  const std::string name = "홍씨 집안 가계도 2024";
+  const fs::path list = dir_ / fromUtf8(name + ".lst");
+  writeFile(list, familyList());
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(GetShortPathNameW(list.c_str(), shortPath.data(), MAX_PATH));
+  const std::string given = utf8(fs::path(shortPath));
+  ASSERT_NE(given.find('~'), std::string::npos) << given;
+  expectQuietSuccess(run(secondEdition(), {given}));
+  EXPECT_EQ(readFile(dir_ / fromUtf8(name + ".htm")), golden(secondEdition().familyGolden));
+  EXPECT_EQ(snapshot(dir_).size(), 2u);
+
+  writeFile(list, "#NODE\np1 Person Caf\xE9\n");
+  expectQuietSuccess(run(secondEdition(), {given}));
+  std::string shown = given;  // as the page's script holds it: "/" for "\\"
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  EXPECT_NE(readFile(dir_ / fromUtf8(name + ".htm")).find("\t\t\tlabel: '" + shown + "',\n"),
+            std::string::npos)
+      << shown;
 }
 
 // A Korean page name as long as the file system allows is written, although the temporary

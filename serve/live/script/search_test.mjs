@@ -1,0 +1,49 @@
+// Find's matching of what is typed with ids and labels.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { fold, matchIn, matching, searchEntries } from './search.mjs';
+
+test('where a query stands in a text', () => {
+	const cases = [
+		// text, query (as typed), where it starts
+		['Hong_Gildong', 'gil', 5],
+		['Hong_Gildong', 'HONG G', 0],
+		['Hong Gildong', 'hong_g', 0],
+		['홍길동', 'ㅎㄱㄷ', 0],
+		['홍길동', 'ㄱㄷ', 1],
+		['홍길동', 'ㅎ길', 0],
+		['홍길동', '길ㄷ', 1],
+		['홍길동', 'ㄱㅎ', -1],
+		['까치', 'ㄲ', 0],
+		['까치', 'ㄱ', -1],            // ㄲ is a consonant of its own
+		['ㄱ자', 'ㄱ', 0],             // the letter itself
+		['가', 'ㅏ', -1],              // a medial stands for nothing
+		['\u1112\u1169\u11bc길동', 'ㅎㄱ', 0],  // 홍 typed as its letters (NFD)
+		['Dongil', 'gil dong', -1],
+		['', 'a', -1],
+	];
+	for (const [text, query, at] of cases) {
+		assert.equal(matchIn(fold(text), fold(query)), at, `${query} in ${text}`);
+	}
+});
+
+test('the nodes that match, those that start with the query first, each in file order', () => {
+	const entries = searchEntries([
+		{ id: 'p1', label: '홍길동' },
+		{ id: 'p2', label: '김홍도' },
+		{ id: 'hong', label: 'Hong_Gildong_Jr' },
+		{ id: 'p4' },
+		{ id: 'p5', label: '홍판서' },
+		{ id: 42, label: 7 },
+	]);
+	const shownAll = () => true;
+	const list = (text, shown = shownAll) => matching(entries, text, shown).map((e) => e.id);
+	assert.deepEqual(list('ㅎ'), ['p1', 'p5', 'p2']);
+	assert.deepEqual(list('hong'), ['hong']);
+	assert.deepEqual(list('  p  '), ['p1', 'p2', 'p4', 'p5']);
+	assert.deepEqual(list('ㅎ', (id) => id !== 'p1'), ['p5', 'p2']);
+	assert.deepEqual(list('4'), [42, 'p4']);
+	assert.deepEqual(list('7'), [42]);
+	assert.deepEqual(list(' '), []);
+	assert.deepEqual(entries[3].label, '');
+});

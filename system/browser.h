@@ -26,6 +26,10 @@ struct BrowserOpened {
 // own.
 BrowserOpened openInBrowser(const std::string& url, std::function<void()> notStarted = {});
 
+// Opens `file` with the program the user has for its kind (a log in Notepad), without
+// waiting for it; false when none could be started.
+bool openDocument(const std::filesystem::path& file);
+
 // Removes the file that openInBrowser left for the browser, and its folder.
 void removeForwarder(const std::filesystem::path& forwarder);
 

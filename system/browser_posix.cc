@@ -85,8 +85,8 @@ fs::path writeForwarder(const std::string& url) {
   return file;
 }
 
-// Starts xdg-open on `page` with nothing of this program's; its process, or 0.
-pid_t startOpener(const fs::path& page) {
+// Starts xdg-open on `argument` with nothing of this program's; its process, or 0.
+pid_t startOpener(std::string argument) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // What xdg-open and the browser say is theirs, not this program's output.
@@ -106,7 +106,7 @@ pid_t startOpener(const fs::path& page) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-  std::string program = "xdg-open", argument = page.string();
+  std::string program = "xdg-open";
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
   const int error = posix_spawnp(&child, "xdg-open", &actions, &attributes, argv, environ);
@@ -137,7 +137,7 @@ BrowserOpened openInBrowser(const std::string& url, std::function<void()> notSta
   BrowserOpened opened;
   opened.forwarder = writeForwarder(url);
   if (opened.forwarder.empty()) return opened;
-  const pid_t child = startOpener(opened.forwarder);
+  const pid_t child = startOpener(opened.forwarder.string());
   if (child == 0) {
     removeForwarder(opened.forwarder);
     opened.forwarder.clear();
@@ -153,6 +153,17 @@ BrowserOpened openInBrowser(const std::string& url, std::function<void()> notSta
   }).detach();
   opened.started = true;
   return opened;
+}
+
+bool openDocument(const fs::path& file) {
+  const pid_t child = startOpener(file.string());
+  if (child == 0) return false;
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 void removeForwarder(const fs::path& forwarder) {

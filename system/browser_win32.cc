@@ -16,6 +16,12 @@ BrowserOpened openInBrowser(const std::string& url, std::function<void()>) {
   return {reinterpret_cast<INT_PTR>(done) > 32, {}};
 }
 
+bool openDocument(const std::filesystem::path& file) {
+  const HINSTANCE done =
+      ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(done) > 32;
+}
+
 void removeForwarder(const std::filesystem::path&) {}
 
 void removeStaleForwarders() {}

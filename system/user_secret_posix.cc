@@ -1,16 +1,15 @@
 #include "system/user_secret.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "system/random.h"
+#include "system/user_settings.h"
 
 namespace tovrel {
 namespace {
@@ -21,13 +20,8 @@ constexpr char kKeyName[] = "serve-key";
 constexpr size_t kKeyLength = 64;
 
 fs::path secretFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && *state == '/') return fs::path(state) / "tovrel";
-  const char* home = std::getenv("HOME");
-  const passwd* user = getpwuid(geteuid());
-  if ((home == nullptr || *home != '/') && user != nullptr) home = user->pw_dir;
-  if (home == nullptr || *home != '/') return {};
-  return fs::path(home) / ".local" / "state" / "tovrel";
+  const fs::path data = localDataFolder();
+  return data.empty() ? data : data / "tovrel";
 }
 
 Status secretFault(const fs::path& path, Message reason) {

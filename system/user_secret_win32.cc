@@ -1,12 +1,10 @@
 #include "system/user_secret.h"
 
-#include "system/windows_text_win32.h"
-// shlobj.h (SHGetKnownFolderPath) needs windows.h before it.
-#include <shlobj.h>
-
 #include <filesystem>
 
 #include "system/random.h"
+#include "system/user_settings.h"
+#include "system/windows_text_win32.h"
 
 namespace tovrel {
 namespace {
@@ -25,13 +23,8 @@ Status systemFault(const fs::path& path, DWORD error) {
 
 // The user's own local application data, which the profile's access list keeps from others.
 fs::path secretFolder() {
-  PWSTR local = nullptr;
-  fs::path folder;
-  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local) == S_OK) {
-    folder = fs::path(local) / L"tovrel";
-  }
-  CoTaskMemFree(local);
-  return folder;
+  const fs::path data = localDataFolder();
+  return data.empty() ? data : data / L"tovrel";
 }
 
 bool readKey(const fs::path& key, std::string& secret) {

@@ -19,6 +19,18 @@ void readRequest(const ConnectionPtr& connection);
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
+// `target` with its segment after the first `prefix` ones as "<secret>": "/live/<secret>/a.htm".
+std::string withSecretHidden(std::string_view target, size_t prefix) {
+  size_t start = 0;
+  for (size_t i = 0; i <= prefix; ++i) {
+    start = target.find('/', start);
+    if (start == std::string_view::npos) return std::string(target);
+    ++start;
+  }
+  const size_t end = std::min(target.find_first_of("/?#", start), target.size());
+  return std::string(target.substr(0, start)) + "<secret>" + std::string(target.substr(end));
+}
+
 // The target as a log line shows it: through printable(), at most 300 bytes of it.
 std::string shownTarget(std::string_view text) {
   std::string shown = printable(text.substr(0, 300));
@@ -77,7 +89,7 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
   if (status >= 400 && !logged) {
     connection->server.log(
         std::to_string(status) + " " + std::string(http::obsolete_reason(reply.status)) + ": " +
-        std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target));
+        std::string(http::to_string(connection->method)) + " " + shownTarget(connection->logged));
   }
   auto head = [&](auto& message) {
     message.result(reply.status);
@@ -133,6 +145,9 @@ void answer(const ConnectionPtr& connection, Request request) {
                                      : segmentsUnder(request.segments, route.prefix).has_value();
     if (matches) {
       request.prefixLength = route.prefix.size();
+      if (route.secretAfterPrefix) {
+        connection->logged = withSecretHidden(connection->target, route.prefix.size());
+      }
       return route.handler(request, Responder{connection});
     }
   }
@@ -143,7 +158,7 @@ void answer(const ConnectionPtr& connection, Request request) {
 // gets 500, unless the handler answered before it failed.
 void answerFailure(const ConnectionPtr& connection, std::string_view why) {
   const std::string request =
-      std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target);
+      std::string(http::to_string(connection->method)) + " " + shownTarget(connection->logged);
   const Status failure = pathlessFault("500 Internal Server Error: " + request, std::string(why));
   connection->server.log(statusText(failure));
   if (connection->answered) return;
@@ -187,6 +202,7 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   const http::request<http::empty_body>& head = connection->parser->get();
   connection->method = head.method();
   connection->target = std::string(head.target());
+  connection->logged = connection->target;
   connection->keepAlive = head.keep_alive();
   connection->answered = false;
   if (head.method() != http::verb::get && head.method() != http::verb::head) {

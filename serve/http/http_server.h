@@ -67,6 +67,8 @@ struct Route {
   std::vector<std::string> prefix;
   bool exact = false;
   std::function<void(const Request&, Responder)> handler;
+  // The segment after the prefix is a secret, which log lines show as "<secret>".
+  bool secretAfterPrefix = false;
 };
 
 struct ServerLimits {

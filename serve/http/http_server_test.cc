@@ -76,13 +76,20 @@ class HttpServerTest : public testing::Test {
     fine.handler = [](const Request&, Responder responder) {
       respond(responder, statusReply(http::status::ok));
     };
+    Route secret;
+    secret.prefix = {"secret"};
+    secret.secretAfterPrefix = true;
+    secret.handler = [](const Request& request, Responder responder) {
+      if (request.segments.back() == "broken.htm") throw std::runtime_error("out of luck");
+      respond(responder, statusReply(http::status::not_found));
+    };
     Route held;
     held.prefix = {"held"};
     held.exact = true;
     held.handler = [this](const Request&, Responder responder) {
       holdOpen(responder, [this] { ++gone_; });
     };
-    server_ = std::make_unique<Server>(std::vector<Route>{broken, fine, held},
+    server_ = std::make_unique<Server>(std::vector<Route>{broken, fine, secret, held},
                                        [this](std::string_view line) {
                                          std::lock_guard<std::mutex> lock(mutex_);
                                          log_.emplace_back(line);
@@ -200,6 +207,22 @@ TEST_F(HttpServerTest, AChildInheritsNoConnection) {
   EXPECT_EQ(gone_, 0);
 }
 #endif
+
+// An address that holds a secret is logged without it.
+TEST_F(HttpServerTest, TheLogHidesTheSecretOfAnAddress) {
+  EXPECT_EQ(get("/secret/0123abcd/page.htm"), 404u);
+  EXPECT_EQ(get("/secret/0123abcd"), 404u);
+  EXPECT_EQ(get("/secret/0123abcd?since=3"), 404u);
+  EXPECT_EQ(get("/secret/0123abcd/sub/broken.htm"), 500u);
+  EXPECT_EQ(get("/secrets/0123abcd"), 404u);  // another route's, or none's
+  EXPECT_EQ(
+      log(),
+      (std::vector<std::string>{
+          "404 Not Found: GET /secret/<secret>/page.htm", "404 Not Found: GET /secret/<secret>",
+          "404 Not Found: GET /secret/<secret>?since=3",
+          "500 Internal Server Error: GET /secret/<secret>/sub/broken.htm: out of luck",
+          "404 Not Found: GET /secrets/0123abcd"}));
+}
 
 // C1 controls of a target (C0 ones are refused by the parser already), as code points or as
 // bare bytes, never reach the log.

@@ -23,8 +23,8 @@ set(TOVREL_LAYERS_BELOW_serve/http system)
 set(TOVREL_LAYERS_BELOW_serve/live system page listfile validation render driver serve/http)
 set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver serve/http
     serve/live)
-# tovrel-tray, the notification icon that runs tovrel-serve as a program of its own.
-set(TOVREL_LAYERS_BELOW_tray system)
+# tray/ (tovrel-tray) runs tovrel-serve as a program, and so needs nothing of its rooms.
+set(TOVREL_LAYERS_BELOW_serve/tray system)
 
 # tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
 function(tovrel_layer folder)
@@ -51,7 +51,7 @@ function(tovrel_check_includes folder target)
   endif()
   string(JOIN "," allowed ${folder} ${below})
   string(JOIN "," layers system page listfile validation render driver serve serve/http
-         serve/live tray)
+         serve/live serve/tray)
   string(REPLACE "/" "_" name ${folder})
   add_custom_command(
     OUTPUT ${stamp}

@@ -79,6 +79,16 @@ for file in tovrel1.exe tovrel2.exe tovrel-serve.exe tovrel-tray.exe README.md R
   examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html; do
   check grep -qx "$file" "$work/zip-content"
 done
+# Every picture the guides show, and every example that README.txt names.
+while IFS= read -r picture; do check grep -qx "$picture" "$work/zip-content"; done \
+  < <(guide_pictures "$root")
+names_every_example() {
+  local example
+  for example in $(grep -o '^examples/[^/]*\.lst$' "$work/zip-content"); do
+    unzip -p "$zip" README.txt | grep -qF "${example#examples/}" || { echo "README.txt names no $example"; return 1; }
+  done
+}
+check names_every_example
 # The asset tree: the files of its list, and no others.
 check diff <(grep '^assets/.*[^/]$' "$work/zip-content") <(sed 's|^|assets/|' <<<"$assets" | sort)
 check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^assets/' -e '^README.md$' \

@@ -537,3 +537,85 @@ test("a node's update lays a tree out again only where it shows or hides the nod
     await page.close();
   }
 });
+
+test("the arrow heads of a tree's links are filled as one path without closing each, to the same picture", async () => {
+  const page = await bothLibraries();
+  try {
+    const got = await page.evaluate(({ graph, options }) => {
+      const proto = CanvasRenderingContext2D.prototype;
+      // Draws the tree of `lib` seen whole, counting the closePath() calls while the heads
+      // are drawn; with `closing`, each shape of the heads but the last is closed before the
+      // next begins, as closePath() closed it.
+      const draw = (lib, closing) => {
+        const network = makeNetwork(lib, graph, { ...options, physics: false });
+        network.moveTo({ position: { x: 0, y: 0 }, scale: 0.15 });
+        const renderer = network.renderer;
+        const drawArrows = renderer._drawArrows;
+        const { closePath, moveTo } = proto;
+        let heads = false;
+        let closed = 0;
+        renderer._drawArrows = function (...args) {
+          heads = true;
+          try {
+            return drawArrows.apply(this, args);
+          } finally {
+            heads = false;
+          }
+        };
+        proto.closePath = function () {
+          if (heads) closed++;
+          return closePath.call(this);
+        };
+        proto.moveTo = function (...args) {
+          if (heads && closing) closePath.call(this);
+          return moveTo.apply(this, args);
+        };
+        try {
+          network.redraw();
+        } finally {
+          Object.assign(proto, { closePath, moveTo });
+          renderer._drawArrows = drawArrows;
+        }
+        const canvas = network.body.container.querySelector('canvas');
+        const pixels = Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+        network.drop();
+        return { closed, pixels };
+      };
+      const plain = draw(window.vis, false);
+      const closed = draw(window.vis, true);
+      let differ = 0;
+      let ink = 0;
+      for (let i = 0; i < plain.pixels.length; i++) {
+        if (plain.pixels[i] !== closed.pixels[i]) differ++;
+        if (i % 4 === 3 && plain.pixels[i] !== 0) ink++;
+      }
+      return { reference: draw(window.reference, false).closed, tree: plain.closed, differ, ink };
+    }, { graph: familyTree(97, 300, 'line'), options: pageOptions({}) });
+    assert.ok(got.reference > 200, `vis-network closed ${got.reference} heads`);
+    assert.equal(got.tree, 0, 'heads closed');
+    assert.ok(got.ink > 10000, `${got.ink} pixels of ink`);
+    assert.equal(got.differ, 0, 'pixels that closing the heads changes');
+  } finally {
+    await page.close();
+  }
+});
+
+test('a network destroyed right after its first drawing leaves nothing to run', async () => {
+  const page = await bothLibraries();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    // as a layout button clicked twice in a row destroys the tree drawn a moment before
+    for (const lib of ['reference', 'vis']) {
+      await page.evaluate(({ lib, graph }) => new Promise((resolve) => {
+        const network = makeNetwork(window[lib], graph, { physics: false });
+        network.redraw();
+        network.drop();
+        setTimeout(resolve, 50);
+      }), { lib, graph: familyTree(101, 20) });
+    }
+  } finally {
+    await page.close();
+  }
+  assert.deepEqual(errors, []);
+});

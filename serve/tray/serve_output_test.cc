@@ -1,4 +1,4 @@
-#include "tray/serve_output.h"
+#include "serve/tray/serve_output.h"
 
 #include <gtest/gtest.h>
 

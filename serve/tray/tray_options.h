@@ -1,5 +1,5 @@
-#ifndef TOVREL_TRAY_TRAY_OPTIONS_H_
-#define TOVREL_TRAY_TRAY_OPTIONS_H_
+#ifndef TOVREL_SERVE_TRAY_TRAY_OPTIONS_H_
+#define TOVREL_SERVE_TRAY_TRAY_OPTIONS_H_
 
 // The command line of tovrel-tray, the notification icon that runs tovrel-serve for a user
 // who has no console: at logon, from the Start menu, for a list file opened in Explorer.
@@ -31,4 +31,4 @@ std::vector<std::string> serveArguments(const TrayOptions& options,
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TRAY_TRAY_OPTIONS_H_
+#endif  // TOVREL_SERVE_TRAY_TRAY_OPTIONS_H_

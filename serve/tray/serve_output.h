@@ -1,5 +1,5 @@
-#ifndef TOVREL_TRAY_SERVE_OUTPUT_H_
-#define TOVREL_TRAY_SERVE_OUTPUT_H_
+#ifndef TOVREL_SERVE_TRAY_SERVE_OUTPUT_H_
+#define TOVREL_SERVE_TRAY_SERVE_OUTPUT_H_
 
 // What the notification icon learns from the lines tovrel-serve prints: where it serves and
 // its live pages. Only the addresses in the lines are read, which are the same in every
@@ -28,4 +28,4 @@ bool readServeLine(ServeState& state, std::string_view line);
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TRAY_SERVE_OUTPUT_H_
+#endif  // TOVREL_SERVE_TRAY_SERVE_OUTPUT_H_

@@ -1,4 +1,4 @@
-#include "tray/user_folder.h"
+#include "serve/tray/user_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,19 @@
-#ifndef TOVREL_TRAY_TRAY_TEXTS_H_
-#define TOVREL_TRAY_TRAY_TEXTS_H_
+#ifndef TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
+#define TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
 
-// What the notification icon says, in English or in Korean by the user's language.
+// What the notification icon says, in English or in Korean by the user's language: texts of
+// the catalogues (system/catalogue_*.inc).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "serve/tray/serve_output.h"
 #include "system/catalogue.h"
-#include "tray/serve_output.h"
 
 namespace tovrel {
 
+// In the order of kTexts in tray_texts.cc.
 enum class TrayText {
   kOpenPages,      // the menu's first, default item
   kLivePages,      // the submenu of the live pages
@@ -34,4 +36,4 @@ std::string stoppedText(const std::vector<std::string>& lastLines, std::string_v
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TRAY_TRAY_TEXTS_H_
+#endif  // TOVREL_SERVE_TRAY_TRAY_TEXTS_H_

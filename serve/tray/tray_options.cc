@@ -1,4 +1,4 @@
-#include "tray/tray_options.h"
+#include "serve/tray/tray_options.h"
 
 #include "system/files.h"
 

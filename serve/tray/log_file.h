@@ -1,5 +1,5 @@
-#ifndef TOVREL_TRAY_LOG_FILE_H_
-#define TOVREL_TRAY_LOG_FILE_H_
+#ifndef TOVREL_SERVE_TRAY_LOG_FILE_H_
+#define TOVREL_SERVE_TRAY_LOG_FILE_H_
 
 // What tovrel-serve printed while it ran without a console, kept for the user to open: one
 // line per line, each written at once, after what earlier runs wrote (a tovrel-serve that
@@ -38,4 +38,4 @@ std::filesystem::path olderLog(const std::filesystem::path& log);
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TRAY_LOG_FILE_H_
+#endif  // TOVREL_SERVE_TRAY_LOG_FILE_H_

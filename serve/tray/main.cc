@@ -16,6 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "serve/tray/log_file.h"
+#include "serve/tray/serve_output.h"
+#include "serve/tray/tray_options.h"
+#include "serve/tray/tray_texts.h"
+#include "serve/tray/user_folder.h"
 #include "system/arguments.h"
 #include "system/browser.h"
 #include "system/child_process.h"
@@ -27,11 +32,6 @@
 #include "system/running_programs.h"
 #include "system/stop_requests.h"
 #include "system/user_settings.h"
-#include "tray/log_file.h"
-#include "tray/serve_output.h"
-#include "tray/tray_options.h"
-#include "tray/tray_texts.h"
-#include "tray/user_folder.h"
 
 #ifndef TOVREL_ASSET_BASE
 #define TOVREL_ASSET_BASE "http://localhost:8213"

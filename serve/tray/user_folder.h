@@ -1,5 +1,5 @@
-#ifndef TOVREL_TRAY_USER_FOLDER_H_
-#define TOVREL_TRAY_USER_FOLDER_H_
+#ifndef TOVREL_SERVE_TRAY_USER_FOLDER_H_
+#define TOVREL_SERVE_TRAY_USER_FOLDER_H_
 
 // The user's own folder of list files, Documents\tovrel, which tovrel-serve serves for the
 // notification icon: made at the user's first start with a copy of the examples.
@@ -19,4 +19,4 @@ Status makeUserFolder(const std::filesystem::path& folder, const std::filesystem
 
 }  // namespace tovrel
 
-#endif  // TOVREL_TRAY_USER_FOLDER_H_
+#endif  // TOVREL_SERVE_TRAY_USER_FOLDER_H_

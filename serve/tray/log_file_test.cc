@@ -1,4 +1,4 @@
-#include "tray/log_file.h"
+#include "serve/tray/log_file.h"
 
 #include <gtest/gtest.h>
 

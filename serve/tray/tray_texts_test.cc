@@ -1,4 +1,4 @@
-#include "tray/tray_texts.h"
+#include "serve/tray/tray_texts.h"
 
 #include <gtest/gtest.h>
 

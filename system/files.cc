@@ -88,8 +88,8 @@ Status readRegularFileUpTo(const FileName& file, std::uint64_t most, const Messa
   std::optional<TreeFile> opened = openInTree(tree, std::span(&name, 1), &whyNot);
   if (!opened) return fileFault(FileAction::kRead, file, std::move(whyNot));
   if (opened->version.size > most) return fileFault(FileAction::kRead, file, tooLarge);
-  if (std::string failed = readFileStart(*opened, most + 1, content); !failed.empty()) {
-    return fileFault(FileAction::kRead, file, std::move(failed));
+  if (Status read = readFileStart(*opened, most + 1, content); !read.ok()) {
+    return fileFault(FileAction::kRead, file, std::move(read.reason));
   }
   if (content.size() > most) {
     content.clear();

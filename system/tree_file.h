@@ -13,6 +13,7 @@
 
 #include "system/catalogue.h"
 #include "system/huge_pages.h"
+#include "system/status.h"
 
 namespace tovrel {
 
@@ -53,14 +54,13 @@ struct TreeFile {
 std::optional<TreeFile> openInTree(const std::filesystem::path& tree,
                                    std::span<const std::string> names, Message* whyNot = nullptr);
 
-// All of an open file from its start, `size` bytes as it was opened; nothing when reading
-// fails.
-std::optional<std::string> readWholeFile(const TreeFile& file);
+// All of an open file from its start, `size` bytes as it was opened.
+Status readTreeFile(const TreeFile& file, std::string& content);
 
 // An open file from its start to its end, or its first `most` bytes when it is longer (so
 // that a file that grows while it is read, or whose size was not what it is, cannot take
-// more memory than that): the bytes read, or the system's reason why reading failed.
-std::string readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content);
+// more memory than that).
+Status readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content);
 
 }  // namespace tovrel
 

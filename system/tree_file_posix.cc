@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 constexpr int kMostLinks = 40;
 
+Message reasonOf(int error) { return asGiven(std::generic_category().message(error)); }
+
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
@@ -77,15 +79,12 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
     if (whyNot != nullptr) *whyNot = std::move(reason);
     return std::nullopt;
   };
-  const auto systemReason = [](int error) {
-    return asGiven(std::generic_category().message(error));
-  };
   std::vector<std::string> left(names.begin(), names.end());
   bool linked = false;
   for (int links = 0; links <= kMostLinks; ++links) {
     Descriptor folder{open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd < 0) return refuse(systemReason(errno));
-    if (left.empty()) return refuse(systemReason(ENOENT));
+    if (folder.fd < 0) return refuse(reasonOf(errno));
+    if (left.empty()) return refuse(reasonOf(ENOENT));
     std::vector<std::string> walked;
     bool followed = false;
     for (size_t i = 0; i < left.size() && !followed; ++i) {
@@ -97,7 +96,7 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
         const int error = errno;
         std::string target;
         if ((error != ELOOP && error != ENOTDIR) || !isLink(folder.fd, left[i], target)) {
-          return refuse(systemReason(error));
+          return refuse(reasonOf(error));
         }
         std::optional<std::vector<std::string>> names = targetNames(tree, walked, target);
         if (!names) return refuse(Text::kLinkLeadsOut);
@@ -113,7 +112,7 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
         continue;
       }
       struct stat info;
-      if (fstat(next.fd, &info) != 0) return refuse(systemReason(errno));
+      if (fstat(next.fd, &info) != 0) return refuse(reasonOf(errno));
       if (!S_ISREG(info.st_mode)) return refuse(Text::kNotARegularFile);
       TreeFile file;
       file.native = std::exchange(next.fd, -1);
@@ -129,25 +128,25 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
       return file;
     }
   }
-  return refuse(systemReason(ELOOP));
+  return refuse(reasonOf(ELOOP));
 }
 
-std::optional<std::string> readWholeFile(const TreeFile& file) {
-  std::string content(static_cast<size_t>(file.version.size), '\0');
+Status readTreeFile(const TreeFile& file, std::string& content) {
+  content.assign(static_cast<size_t>(file.version.size), '\0');
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t got = pread(static_cast<int>(file.native), content.data() + done,
                               content.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return pathlessFault("cannot read", std::generic_category().message(errno));
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
   content.resize(done);
-  return content;
+  return {};
 }
 
-std::string readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content) {
+Status readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content) {
   content.clear();
   if (most == 0) return {};
   try {
@@ -162,13 +161,13 @@ std::string readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<
       const ssize_t got = pread(static_cast<int>(file.native), content.data() + done,
                                 content.size() - done, static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return std::generic_category().message(errno);
+      if (got < 0) return pathlessFault(Text::kCannotReadFile, reasonOf(errno));
       if (got == 0) break;
       done += static_cast<size_t>(got);
     }
     content.resize(done);
   } catch (const std::bad_alloc&) {
-    return std::generic_category().message(ENOMEM);
+    return pathlessFault(Text::kCannotReadFile, reasonOf(ENOMEM));
   }
   return {};
 }

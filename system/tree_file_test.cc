@@ -81,7 +81,7 @@ TEST_F(TreeFileTest, TheStartOfAFileIsReadUpToItsBound) {
   for (const std::uint64_t told : {0u, 3u, 100u}) {
     opened->version.size = told;
     for (const std::uint64_t most : {1u, 2u, 11u, 100u, 101u, 1000u}) {
-      ASSERT_EQ(readFileStart(*opened, most, content), "");
+      ASSERT_TRUE(readFileStart(*opened, most, content).ok());
       EXPECT_EQ(content.size(), std::min<std::uint64_t>(most, 100)) << told << " " << most;
     }
   }

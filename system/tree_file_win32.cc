@@ -105,9 +105,9 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
   return file;
 }
 
-std::optional<std::string> readWholeFile(const TreeFile& file) {
+Status readTreeFile(const TreeFile& file, std::string& content) {
   const HANDLE handle = reinterpret_cast<HANDLE>(file.native);
-  std::string content(static_cast<size_t>(file.version.size), '\0');
+  content.assign(static_cast<size_t>(file.version.size), '\0');
   size_t done = 0;
   while (done < content.size()) {
     OVERLAPPED at = {};
@@ -116,17 +116,18 @@ std::optional<std::string> readWholeFile(const TreeFile& file) {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>((std::min<size_t>)(content.size() - done, 1 << 30));
     if (!ReadFile(handle, content.data() + done, want, &got, &at)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return std::nullopt;
+      const DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;
+      return pathlessFault("cannot read", windowsReason(error));
     }
     if (got == 0) break;
     done += got;
   }
   content.resize(done);
-  return content;
+  return {};
 }
 
-std::string readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content) {
+Status readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content) {
   const HANDLE handle = reinterpret_cast<HANDLE>(file.native);
   content.clear();
   if (most == 0) return {};
@@ -147,14 +148,14 @@ std::string readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<
       if (!ReadFile(handle, content.data() + done, want, &got, &at)) {
         const DWORD error = GetLastError();
         if (error == ERROR_HANDLE_EOF) break;
-        return windowsReason(error);
+        return pathlessFault(Text::kCannotReadFile, asGiven(windowsReason(error)));
       }
       if (got == 0) break;
       done += got;
     }
     content.resize(done);
   } catch (const std::bad_alloc&) {
-    return windowsReason(ERROR_NOT_ENOUGH_MEMORY);
+    return pathlessFault(Text::kCannotReadFile, asGiven(windowsReason(ERROR_NOT_ENOUGH_MEMORY)));
   }
   return {};
 }

@@ -71,6 +71,19 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
   return fileFault(FileAction::kCreate, beside, reason);
 }
 
+bool isInTemporaryFolder(const fs::path& path) {
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  fs::path folder, inside;
+  if (error || !resolvePath(FileName{temporary, {}, FileRole::kFolder}, folder).ok() ||
+      !resolvePath(FileName{path, {}, FileRole::kFile}, inside).ok()) {
+    return false;
+  }
+  const std::string base = utf8FromPath(folder), whole = utf8FromPath(inside);
+  return whole.size() > base.size() && sameFileNames(whole.substr(0, base.size()), base) &&
+         (isPathSeparator(whole[base.size()]) || isPathSeparator(base.back()));
+}
+
 void removeTemporaryFile(const fs::path& temporary) {
   std::error_code ignored;
   fs::remove(temporary, ignored);

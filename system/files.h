@@ -69,6 +69,11 @@ Status listFolder(const FileName& folder, std::vector<std::string>& names);
 // The absolute path of `file` with its links resolved; the file must exist.
 Status resolvePath(const FileName& file, std::filesystem::path& real);
 
+// Whether `path` lies in the system's folder of temporary files (TMPDIR or /tmp; on Windows
+// %TEMP%, where Explorer unpacks a program started from inside a .zip), links and short names
+// resolved. False when either cannot be resolved.
+bool isInTemporaryFolder(const std::filesystem::path& path);
+
 // Fails when the existing file may not be written by this process. The file is opened for
 // appending and closed at once, so its content stays as it was; the system's own test
 // covers permission bits, access lists and read-only attributes alike.

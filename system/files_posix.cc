@@ -88,6 +88,8 @@ Status readFile(const FileName& file, Bytes& content, int flags, bool regularOnl
 
 bool isPathSeparator(char c) { return c == '/'; }
 
+bool sameFileNames(std::string_view a, std::string_view b) { return a == b; }
+
 std::string nameTooLongReason() { return reasonFor(ENAMETOOLONG, ENAMETOOLONG); }
 
 OpenedFile createNewFile(const fs::path& path) {

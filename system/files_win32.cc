@@ -122,6 +122,12 @@ Status readFile(const FileName& file, Bytes& content, DWORD flags, bool regularO
 
 bool isPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+bool sameFileNames(std::string_view a, std::string_view b) {
+  const std::wstring wideA = wideFromUtf8(a), wideB = wideFromUtf8(b);
+  return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 std::string nameTooLongReason() { return windowsReason(ERROR_FILENAME_EXCED_RANGE); }
 
 OpenedFile createNewFile(const fs::path& path) {

@@ -5,6 +5,7 @@
 
 #include "serve/http/connection.h"
 #include "serve/http/request_path.h"
+#include "system/language.h"
 #include "system/printable.h"
 #include "system/sockets.h"
 
@@ -208,6 +209,9 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   request.webSocket = websocket::is_upgrade(head);
   if (const auto tag = head.find(http::field::if_none_match); tag != head.end()) {
     request.ifNoneMatch = std::string(tag->value());
+  }
+  if (const auto accepted = head.find(http::field::accept_language); accepted != head.end()) {
+    request.language = preferredLanguage(view(accepted->value()));
   }
   connection->stream.expires_never();
   try {

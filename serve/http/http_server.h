@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "serve/http/beast.h"
+#include "system/catalogue.h"
 #include "system/status.h"
 #include "system/tree_file.h"
 
@@ -24,6 +25,7 @@ struct Request {
   std::vector<std::string> segments;  // the whole path, decoded
   size_t prefixLength = 0;            // how many of them the route's prefix took
   std::string ifNoneMatch;
+  Language language = Language::kEnglish;  // the one the browser asks for first
   bool webSocket = false;  // asks to become a WebSocket (acceptWebSocket, in web_socket.h)
 };
 

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "serve/http/content_type.h"
+#include "serve/http/icon.h"
 #include "serve/http/index_page.h"
 #include "serve/http/request_path.h"
 #include "system/long_names.h"
@@ -54,17 +55,30 @@ std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
   std::vector<Route> routes;
   Route index;
   index.exact = true;
-  index.handler = [&folders](const Request&, Responder responder) {
+  index.handler = [&folders](const Request& request, Responder responder) {
     std::vector<PageFolder> listed;
     for (const PublishedFolder& folder : folders) {
       listed.push_back({folder.name, pagesIn(folder.root)});
     }
     Reply reply;
     reply.contentType = "text/html; charset=utf-8";
-    reply.bytes = std::make_shared<const std::string>(indexPage(listed));
+    reply.bytes = std::make_shared<const std::string>(indexPage(listed, request.language));
     respond(responder, std::move(reply));
   };
   routes.push_back(std::move(index));
+  // Every page a browser shows from here asks for it.
+  Route icon;
+  icon.prefix = {"favicon.ico"};
+  icon.exact = true;
+  icon.handler = [](const Request&, Responder responder) {
+    static const auto bytes = std::make_shared<const std::string>(kIcon);
+    Reply reply;
+    reply.contentType = std::string(contentType("favicon.ico"));
+    reply.cacheControl = "max-age=86400";
+    reply.bytes = bytes;
+    respond(responder, std::move(reply));
+  };
+  routes.push_back(std::move(icon));
   // The assets are those of one vis.js release; pages change whenever they are converted.
   routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600", false));
   for (const PublishedFolder& folder : folders) {

@@ -457,12 +457,12 @@ std::string newLiveToken() {
 namespace {
 
 // /live/<token>: a link to every live page, those added while serving too.
-Reply listReply(LivePages& live) {
+Reply listReply(LivePages& live, Language language) {
   std::vector<std::string> names;
   for (const LivePage* page : live.pages.now()) names.push_back(page->name);
-  return textReply(
-      std::make_shared<const std::string>(livePagesIndex("/live/" + live.token + "/", names)),
-      "text/html; charset=utf-8");
+  return textReply(std::make_shared<const std::string>(
+                       livePagesIndex("/live/" + live.token + "/", names, language)),
+                   "text/html; charset=utf-8");
 }
 
 }  // namespace
@@ -475,7 +475,7 @@ Route liveRoute(LivePages& live, FileCache& cache) {
     if (rest.empty() || !isToken(rest[0], live.token)) {
       return respond(responder, statusReply(http::status::not_found));
     }
-    if (rest.size() == 1) return respond(responder, listReply(live));
+    if (rest.size() == 1) return respond(responder, listReply(live, request.language));
     std::string name = rest.back();
     const bool events = name.ends_with(".events");
     if (events) name.resize(name.size() - 7);

@@ -1,7 +1,8 @@
 #ifndef TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
 #define TOVREL_SERVE_TRAY_TRAY_TEXTS_H_
 
-// What the notification icon says, in English or in Korean by the user's language.
+// What the notification icon says, in English or in Korean by the user's language: texts of
+// the catalogues (system/catalogue_*.inc).
 
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 namespace tovrel {
 
+// In the order of kTexts in tray_texts.cc.
 enum class TrayText {
   kOpenPages,      // the menu's first, default item
   kLivePages,      // the submenu of the live pages

@@ -211,6 +211,25 @@ TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
   }
 }
 
+// "/" is in the language the browser asks for first; the icon that every page asks for is
+// the programs' own.
+TEST_F(ServeTest, TheListIsInTheBrowsersLanguageAndTheIconIsThePrograms) {
+  const auto korean = request(
+      "GET / HTTP/1.1\r\nHost: localhost\r\n"
+      "Accept-Language: ko-KR,ko;q=0.9,en;q=0.8\r\n\r\n");
+  EXPECT_NE(korean.body().find("<html lang=\"ko\">"), std::string::npos);
+  EXPECT_NE(korean.body().find("href=\"/pages/maps/family.htm\""), std::string::npos);
+  const auto english = request(
+      "GET / HTTP/1.1\r\nHost: localhost\r\n"
+      "Accept-Language: en-US,ko;q=0.5\r\n\r\n");
+  EXPECT_NE(english.body().find("<html lang=\"en\">"), std::string::npos);
+  const auto icon = request(get("/favicon.ico"));
+  EXPECT_EQ(icon.result_int(), 200);
+  EXPECT_EQ(icon[http::field::content_type], "image/x-icon");
+  EXPECT_TRUE(icon.body() == readFile(TOVREL_ICON));
+  EXPECT_EQ(request(get("/favicon.ico/x")).result_int(), 404);
+}
+
 TEST_F(ServeTest, FoldersOfPagesServeOnlyWhatPagesLoad) {
   const char* kServed[] = {"style.css", "script.js", "picture.png", "picture.svg", "other.html"};
   const char* kRefused[] = {"taxes.pdf", "notes.txt", "family.lst", "id_rsa", "data.json"};

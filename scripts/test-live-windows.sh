@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/support/lib.sh
 . "$root/tests/support/lib.sh"
-"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev curl
+"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev nlohmann-json3-dev curl
 "$root/scripts/setup-npm.sh"  # vis-network for the asset tree
 
 build=$root/build-windows

@@ -14,7 +14,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/tests/support/lib.sh"
 # wixl and msitools build the .msi, python3-markdown the guides as pages.
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip libboost-dev \
-  curl locales wixl msitools python3-markdown
+  nlohmann-json3-dev curl locales wixl msitools python3-markdown
 "$root/scripts/setup-browser.sh"  # Chromium, and vis-network for the asset tree
 
 build=$root/build-windows

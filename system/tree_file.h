@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "system/status.h"
+
 namespace tovrel {
 
 // Which file, and which state of it: changes whenever its content may have, also when it
@@ -45,9 +47,8 @@ struct TreeFile {
 std::optional<TreeFile> openInTree(const std::filesystem::path& tree,
                                    std::span<const std::string> names);
 
-// All of an open file from its start, `size` bytes as it was opened; nothing when reading
-// fails.
-std::optional<std::string> readWholeFile(const TreeFile& file);
+// All of an open file from its start, `size` bytes as it was opened.
+Status readTreeFile(const TreeFile& file, std::string& content);
 
 }  // namespace tovrel
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -111,19 +112,19 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
   return std::nullopt;
 }
 
-std::optional<std::string> readWholeFile(const TreeFile& file) {
-  std::string content(static_cast<size_t>(file.version.size), '\0');
+Status readTreeFile(const TreeFile& file, std::string& content) {
+  content.assign(static_cast<size_t>(file.version.size), '\0');
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t got = pread(static_cast<int>(file.native), content.data() + done,
                               content.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return pathlessFault("cannot read", std::generic_category().message(errno));
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
   content.resize(done);
-  return content;
+  return {};
 }
 
 }  // namespace tovrel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "system/windows_text_win32.h"
+
 namespace tovrel {
 namespace {
 
@@ -85,9 +87,9 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
   return file;
 }
 
-std::optional<std::string> readWholeFile(const TreeFile& file) {
+Status readTreeFile(const TreeFile& file, std::string& content) {
   const HANDLE handle = reinterpret_cast<HANDLE>(file.native);
-  std::string content(static_cast<size_t>(file.version.size), '\0');
+  content.assign(static_cast<size_t>(file.version.size), '\0');
   size_t done = 0;
   while (done < content.size()) {
     OVERLAPPED at = {};
@@ -96,14 +98,15 @@ std::optional<std::string> readWholeFile(const TreeFile& file) {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>((std::min<size_t>)(content.size() - done, 1 << 30));
     if (!ReadFile(handle, content.data() + done, want, &got, &at)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return std::nullopt;
+      const DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF) break;
+      return pathlessFault("cannot read", windowsReason(error));
     }
     if (got == 0) break;
     done += got;
   }
   content.resize(done);
-  return content;
+  return {};
 }
 
 }  // namespace tovrel

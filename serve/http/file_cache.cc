@@ -81,9 +81,10 @@ std::optional<PublishedFile> openPublishedFile(FileCache& cache, const std::file
     published.file = std::make_shared<TreeFile>(std::move(*opened));
     return published;
   }
-  std::optional<std::string> content = readWholeFile(*opened);
-  if (!content) return std::nullopt;
-  published.bytes = std::make_shared<const std::string>(std::move(*content));
+  std::string content;
+  if (!readTreeFile(*opened, content).ok())
+    return std::nullopt;  // not published, whatever the reason
+  published.bytes = std::make_shared<const std::string>(std::move(content));
   published.size = published.bytes->size();
   // A file that changed while it was read is sent as read, and held once it stands still.
   if (published.size != opened->version.size) return published;

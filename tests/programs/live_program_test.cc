@@ -19,10 +19,12 @@
 
 #include "driver/draw_graph.h"
 #include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
 #include "serve/http/beast.h"
-#include "serve/live/findings_report.h"
-#include "serve/live/legend.h"
-#include "serve/live/live_script.h"
+#include "serve/live/feed/envelope.h"
+#include "serve/live/show/findings_report.h"
+#include "serve/live/show/legend.h"
+#include "serve/live/show/live_script.h"
 #include "tests/support/address_sanitizer.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
@@ -34,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using nlohmann::json;
 
 const std::string kFamily =
     "#CLASS\nPerson red box\n#RELATION\nparentOf null arrow 1\n#NODE\np1 Person Hong_Gildong\n"
@@ -96,6 +99,34 @@ unsigned statusOf(unsigned short port, const std::string& target) {
   return fetch(port, target).result_int();
 }
 
+// An event of a live page, read as the page's script reads it; a discarded value when it is
+// no JSON.
+json eventOf(const std::string& text) { return json::parse(text, nullptr, false); }
+
+// "graph 4", "missing 3", "same 1": an event's kind and version, to compare in one line.
+std::string kindOf(const std::string& text) {
+  const json event = eventOf(text);
+  if (!event.is_object() || !event.contains("kind") || !event.contains("version")) {
+    return "no event: " + text.substr(0, 200);
+  }
+  return event["kind"].get<std::string>() + " " + std::to_string(event["version"].get<long>());
+}
+
+// The start the page's script is given (tovrelLiveState); a discarded value when there is none.
+json startOf(const std::string& page) {
+  const std::string marker = "var tovrelLiveState = ";
+  const size_t at = page.find(marker);
+  if (at == std::string::npos) return json(json::value_t::discarded);
+  const size_t end = page.find(";\n", at);
+  return json::parse(page.substr(at + marker.size(), end - at - marker.size()), nullptr, false);
+}
+
+// The version a live page shows when it is served.
+long versionOf(const std::string& page) {
+  const json start = startOf(page);
+  return start.is_object() ? start.value("version", -1L) : -1;
+}
+
 class LiveProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,9 +166,13 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     std::vector<PlacedFinding> findings;
     GraphModel model;
     makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings, &model);
-    const LiveState state{1, findingsJson(findings),
-                          findings.empty() ? legendJson(model) : std::string(kNoLegend),
-                          R"("family.lst")"};
+    const std::string legend = findings.empty() ? legendJson(model) : std::string(kNoLegend);
+    const std::string findingsText = findingsJson(findings);
+    const Envelope start{.version = 1,
+                         .kind = EnvelopeKind::kGraph,
+                         .findings = findingsText,
+                         .legend = legend,
+                         .list = "family.lst"};
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
@@ -145,7 +180,7 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     const size_t body = converted.rfind("</body>");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(get(port, page_),
-              converted.substr(0, body) + liveScript(state) + converted.substr(body))
+              converted.substr(0, body) + liveScript(start) + converted.substr(body))
         << list.name;
     EXPECT_FALSE(fs::exists(dir_ / "family.htm")) << "written without --write";
   }
@@ -164,20 +199,25 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   writeFile(list_, more);
   waiter.join();
   const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
-  EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
-  // After the findings and the legend, the graph section.
-  const size_t legend = changed.find('\n', 8) + 1, section = changed.find('\n', legend) + 1;
-  EXPECT_TRUE(changed.substr(legend).starts_with("{\"classes\":[{\"name\":\"Person\",")) << changed;
-  EXPECT_NE(page.find(changed.substr(section)), std::string::npos) << changed;
-  EXPECT_NE(changed.find("id: 'p3'"), std::string::npos) << changed;
+  const json event = eventOf(changed);
+  ASSERT_EQ(kindOf(changed), "graph 2");
+  EXPECT_EQ(event["findings"], json::parse(R"({"total":0,"rows":[]})"));
+  EXPECT_EQ(event["legend"]["classes"][0]["name"], "Person");
+  // The graph section: the page's, with the node that came.
+  const std::string section = event["graph"].get<std::string>();
+  EXPECT_NE(page.find(section), std::string::npos) << section;
+  EXPECT_NE(section.find("id: 'p3'"), std::string::npos) << section;
   EXPECT_NE(get(port, page_).find("id: 'p3'"), std::string::npos);
+  EXPECT_EQ(versionOf(get(port, page_)), 2);
 
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(get(port, page_ + ".events?since=2"), "3 missing\nfamily.lst was removed or renamed");
+  EXPECT_EQ(
+      eventOf(get(port, page_ + ".events?since=2")),
+      (json{{"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
   fs::rename(dir_ / "family.old", list_);
-  EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=3")), "graph 4");
   // Behind by one or more: told at once.
-  EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=0")), "graph 4");
 }
 
 // The page's WebSocket of the live page at `path`, opened as a page of the server would
@@ -198,18 +238,21 @@ TEST_F(LiveProgramTest, ChangesComeOverOneWebSocketOfThePage) {
                            kFamily.substr(kFamily.find("#LINK") + 5);
   writeFile(list_, more);
   const std::string changed = socket.receive().value_or("nothing");
-  EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
-  EXPECT_EQ(changed, get(port, page_ + ".events?since=1"));
+  EXPECT_EQ(kindOf(changed), "graph 2");
+  EXPECT_EQ(eventOf(changed)["findings"]["total"], 0);
+  EXPECT_EQ(changed, get(port, page_ + ".events?since=1")) << "the poll is told the same";
   // Every version after, on the same socket, without asking again.
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(socket.receive(), "3 missing\nfamily.lst was removed or renamed");
+  EXPECT_EQ(
+      eventOf(socket.receive().value_or("nothing")),
+      (json{{"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
   fs::rename(dir_ / "family.old", list_);
-  EXPECT_TRUE(socket.receive().value_or("nothing").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(socket.receive().value_or("nothing")), "graph 4");
   // A page behind by one or more is told at once.
   WebSocketClient behind;
   ASSERT_EQ(openFeed(behind, port, page_), 101u);
   ASSERT_TRUE(behind.send("2"));
-  EXPECT_TRUE(behind.receive().value_or("nothing").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(behind.receive().value_or("nothing")), "graph 4");
 }
 
 TEST_F(LiveProgramTest, AWebSocketOpensOnlyUnderTheSecretAddressForThePagesOfTheServer) {
@@ -252,7 +295,7 @@ TEST_F(LiveProgramTest, OpenWebSocketsAreBoundedAndTheServerStillAnswers) {
   EXPECT_EQ(status, 503u) << open.size() << " open";
   EXPECT_GE(open.size(), 20u);
   EXPECT_NE(get(port, "/").find("<html"), std::string::npos);
-  EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("1 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=0")), "graph 1");
   open.front()->close();
   for (auto until = std::chrono::steady_clock::now() + 30s;
        status != 101 && std::chrono::steady_clock::now() < until;
@@ -271,7 +314,7 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
-  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=1")), "graph 2");
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
 }
 
@@ -296,22 +339,21 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
   const std::string event = get(port, page_ + ".events?since=1");
-  EXPECT_TRUE(event.starts_with(
-      "2 graph\n{\"total\":1,\"rows\":[{\"place\":\"line 10\",\"what\":\"nobody: invalid "
-      "Target name\",\"node\":\"1\",\"lines\":[\"p1 nobody parentOf\"]}]}\n" +
-      std::string(kNoLegend) + "\n"))
-      << event;
+  EXPECT_EQ(kindOf(event), "graph 2");
+  EXPECT_EQ(eventOf(event)["findings"], json::parse(R"({"total":1,"rows":[{"place":"line 10",
+      "what":"nobody: invalid Target name","node":"1","lines":["p1 nobody parentOf"]}]})"));
+  EXPECT_EQ(eventOf(event)["legend"], json::parse(kNoLegend));
   const std::string list = list_.string();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, broken + "\n");  // the same findings in the same places
   writeFile(list_, "\n" + broken);  // one line further down
-  EXPECT_TRUE(get(port, page_ + ".events?since=2").starts_with("3 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=2")), "graph 3");
   EXPECT_EQ(printed(server, list + ":11: nobody: invalid Target name"), 1u) << server.stdoutText();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, kFamily);
-  EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=3")), "graph 4");
   EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.stdoutText();
 }
 
@@ -322,7 +364,9 @@ std::string eventWhere(unsigned short port, const std::string& page, std::uint64
   for (auto until = std::chrono::steady_clock::now() + 30s;
        std::chrono::steady_clock::now() < until;) {
     const std::string event = get(port, page + ".events?since=" + std::to_string(since));
-    since = std::stoull(event);
+    const json read = eventOf(event);
+    if (!read.is_object() || !read["version"].is_number_unsigned()) return "no event: " + event;
+    since = read["version"].get<std::uint64_t>();
     if (wanted(event)) return event;
   }
   return "no such event";
@@ -382,25 +426,43 @@ TEST_F(LiveProgramTest, EverySaveIsShownHoweverTheEditorWritesIt) {
     const std::string event = eventWhere(port, page_, since, [&](const std::string& event) {
       return event.find(after) != std::string::npos;
     });
-    EXPECT_NE(event.find(" graph\n{\"total\":0,"), std::string::npos) << save.name << "\n" << event;
+    EXPECT_EQ(eventOf(event)["kind"], "graph") << save.name << "\n" << event;
+    EXPECT_EQ(eventOf(event)["findings"]["total"], 0) << save.name << "\n" << event;
     before = after;
   }
 }
 
-TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNoFindingsOfItsFirstHalf) {
-  Process server;
-  // Longer than the pause can last on a busy machine.
-  const unsigned short port = serve(server, {"--findings-quiet", "10000"});
-  ASSERT_NE(port, 0) << server.stdoutText();
+// An editor that writes a save in two steps, or empties the file before it writes it: the
+// page shows neither the first step's findings nor an empty graph.
+TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNothingOfItsFirstHalf) {
   const std::string whole = kFamily.substr(0, kFamily.find("#END")) + "p1 p2 parentOf\n#END\n";
-  writeFile(list_, whole.substr(0, whole.rfind("parentOf") + 3));  // "p1 p2 par"
-  std::this_thread::sleep_for(300ms);
-  writeFile(list_, whole);
-  std::uint64_t since = 1;
-  const std::string event = eventWhere(port, page_, since, [](const std::string&) { return true; });
-  EXPECT_TRUE(event.starts_with("2 graph\n{\"total\":0,")) << event;
-  EXPECT_NE(event.find("from: 'p1',\n\t\t\tto: 'p2'"), std::string::npos) << event;
-  EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+  const struct {
+    const char* name;
+    std::string first;
+  } kFirstHalves[] = {
+      {"cut inside a line", whole.substr(0, whole.rfind("parentOf") + 3)},  // "p1 p2 par"
+      {"an empty file", ""},
+  };
+  for (const auto& half : kFirstHalves) {
+    writeFile(list_, kFamily);
+    Process server;
+    // Longer than the pause can last on a busy machine.
+    const unsigned short port = serve(server, {"--findings-quiet", "10000"});
+    ASSERT_NE(port, 0) << server.stdoutText();
+    writeFile(list_, half.first);
+    std::this_thread::sleep_for(300ms);
+    writeFile(list_, whole);
+    std::uint64_t since = 1;
+    const std::string event =
+        eventWhere(port, page_, since, [](const std::string&) { return true; });
+    EXPECT_EQ(kindOf(event), "graph 2") << half.name;
+    EXPECT_EQ(eventOf(event)["findings"]["total"], 0) << half.name << "\n" << event;
+    EXPECT_NE(eventOf(event)["graph"].get<std::string>().find("from: 'p1',\n\t\t\tto: 'p2'"),
+              std::string::npos)
+        << half.name << "\n"
+        << event;
+    EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+  }
 }
 
 // The rest of the first line of the program's output that begins with `start`, once there is
@@ -428,7 +490,7 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
   ASSERT_TRUE(address.starts_with(origin + "/live/")) << server.stdoutText();
   const std::string page = address.substr(origin.size());
-  EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos);
+  EXPECT_EQ(versionOf(get(port, page)), 1);
   // In the live pages' own list, under their secret address, and not on the public one.
   EXPECT_NE(get(port, page.substr(0, page.rfind('/'))).find("<a href=\"" + page + "\">"),
             std::string::npos);
@@ -436,8 +498,9 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
 
   fs::remove(added);
   std::uint64_t since = 1;
-  EXPECT_EQ(eventWhere(port, page, since, [](const std::string&) { return true; }),
-            "2 missing\nadded.lst was removed or renamed");
+  EXPECT_EQ(
+      eventOf(eventWhere(port, page, since, [](const std::string&) { return true; })),
+      (json{{"version", 2}, {"kind", "missing"}, {"notice", "added.lst was removed or renamed"}}));
   EXPECT_EQ(lineAfter(server, "tovrel-serve: added.lst "), "was removed or renamed")
       << server.stdoutText();
 }
@@ -539,8 +602,8 @@ TEST_F(LiveProgramTest, AnyFileButAPageIsAListFileAndEveryOneGetsAnAddressThatOp
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     const std::string page = livePathOf(server, shown);
     ASSERT_FALSE(page.empty()) << list.name;
-    EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos) << list.name;
-    EXPECT_TRUE(get(port, page + ".events?since=0").starts_with("1 graph\n")) << list.name;
+    EXPECT_EQ(versionOf(get(port, page)), 1) << list.name;
+    EXPECT_EQ(kindOf(get(port, page + ".events?since=0")), "graph 1") << list.name;
   }
 }
 
@@ -613,7 +676,7 @@ TEST_F(LiveProgramTest, BesideTheListFileOnlyWhatAPageLoadsAndWhatItsGraphNames)
 
   // Once the graph no longer names it, the file is no longer served.
   writeFile(list_, kFamily);
-  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=1")), "graph 2");
   EXPECT_EQ(statusOf(port, beside + "docs/linked.pdf"), 404u);
   EXPECT_EQ(get(port, beside + "pictures/seoul.jpg"), "pictures/seoul.jpg");
 }
@@ -721,8 +784,8 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
   boost::system::error_code error;
   http::read(*staying.front(), buffer, same, error);
   EXPECT_FALSE(error) << error.message();
-  EXPECT_EQ(same.body(), "1 same\n");
-  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  EXPECT_EQ(eventOf(same.body()), (json{{"version", 1}, {"kind", "same"}}));
+  EXPECT_EQ(versionOf(get(port, page_)), 1);
   // The held ones: a few hundred, never more.
   EXPECT_LE(settlesAtMost(listening + 300), listening + 300);
 }
@@ -752,7 +815,7 @@ TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
   ASSERT_NE(server.stdoutText().find(told), std::string::npos) << server.stdoutText();
   std::this_thread::sleep_for(200ms);  // while it is still out of them
   polls.clear();
-  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  EXPECT_EQ(versionOf(get(port, page_)), 1);
   const std::string out = server.stdoutText();
   EXPECT_EQ(out.find(told), out.rfind(told)) << out;
 }

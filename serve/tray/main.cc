@@ -202,12 +202,15 @@ int runTray(const TrayOptions& options) {
   tray.openPagesOnStart = options.openPages;
   // One icon for a user: started again with nothing to open, it shows the list of the one
   // that runs.
-  if (options.paths.empty() && !processesRunning(programPath()).empty()) {
+  const bool anotherRuns = !processesRunning(programPath()).empty();
+  if (options.paths.empty() && anotherRuns) {
     openInBrowser(TOVREL_ASSET_BASE "/");
     return 0;
   }
   LogFile log(logFolder() / "tovrel-serve.log");
-  const fs::path folder = userFolder(programFolder, log);
+  // The one that runs serves the user's folder already: this tovrel-serve is for the paths
+  // given alone, and this icon goes when it ends.
+  const fs::path folder = anotherRuns ? fs::path() : userFolder(programFolder, log);
   ChildProcess child;
   if (Status started =
           startChild(programFolder / "tovrel-serve.exe", serveArguments(options, folder), child);

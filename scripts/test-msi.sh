@@ -199,7 +199,7 @@ echo "== Uninstalled"
 check timeout 300 "$wine" msiexec /x "$windows_newer" /qn /l*v "C:\\uninstall.log"
 check -n "no file left in Programs\\tovrel" [ ! -e "$installed" ]
 check -n "no Start menu folder left" [ ! -e "$menu" ]
-check -n "no log left" [ ! -e "$home/AppData/Local/tovrel" ]
+check -n "nothing left in %LOCALAPPDATA%\\tovrel (the log, the secret)" [ ! -e "$home/AppData/Local/tovrel" ]
 check [ -z "$(reg_value "$run_key" tovrel-serve tovrel-serve)" ]
 for key in .lst tovrel.ListFile; do
   check -n "no key $key left" bash -c "! timeout 60 '$wine' reg query '$classes\\$key' >/dev/null 2>&1"

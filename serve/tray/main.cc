@@ -31,6 +31,7 @@
 #include "system/process.h"
 #include "system/running_programs.h"
 #include "system/stop_requests.h"
+#include "system/user_secret.h"
 #include "system/user_settings.h"
 
 #ifndef TOVREL_ASSET_BASE
@@ -70,6 +71,7 @@ int stopInstall(const fs::path& programFolder, bool uninstall) {
          {logFolder() / "tovrel-serve.log", olderLog(logFolder() / "tovrel-serve.log")}) {
       fs::remove(log, ignored);
     }
+    forgetUserSecret();                // made by tovrel-serve, in the same folder
     fs::remove(logFolder(), ignored);  // only when nothing else is in it
   }
   return 0;

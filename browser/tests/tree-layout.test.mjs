@@ -209,26 +209,29 @@ test('the tree layouts place every node where vis-network does, guessing only wh
 });
 
 // Each case: a graph and the options of its tree view; the bodies' radii count where
-// overlap is avoided, and a node far out leaves too many cells for a grid.
+// overlap is avoided; a node far out (`far`: its x) spreads the cells beyond a grid over all
+// of them, and one farther still beyond any grid of cells.
 const STEP_CASES = [
   { name: "a family tree with the page's options", graph: familyTree(23, 400), options: pageOptions({}) },
   { name: 'a family tree, horizontal, avoiding overlap', graph: familyTree(29, 300),
     options: pageOptions({ direction: 'LR' }, { hierarchicalRepulsion: { avoidOverlap: 0.8, nodeDistance: 150 } }) },
   { name: 'a forest, close together', graph: forest(31, 300),
     options: pageOptions({ nodeSpacing: 40, levelSeparation: 60 }) },
-  { name: 'a forest with a node far out', graph: forest(37, 200), options: pageOptions({}), far: true },
+  { name: 'a forest with a node far out', graph: forest(37, 200), options: pageOptions({}), far: 1e6 },
+  { name: 'a forest with a node too far out for cells', graph: forest(37, 200), options: pageOptions({}), far: 3e8,
+    everyPair: true },
 ];
 
 test("the hierarchical solver moves every node as vis-network's does, looking only at pairs within reach", async () => {
   const page = await bothLibraries();
   try {
-    for (const { name, graph, options, far } of STEP_CASES) {
+    for (const { name, graph, options, far, everyPair } of STEP_CASES) {
       const got = await page.evaluate(({ graph, options, far }) => {
         // Both networks are made and stepped in one task, so that no frame of theirs runs
         // a step of its own in between.
         const make = (lib) => {
           const network = makeNetwork(lib, graph, options);
-          if (far) network.body.nodes.t5.x = 3e8;
+          if (far) network.body.nodes.t5.x = far;
           return network;
         };
         const a = make(window.reference);
@@ -286,7 +289,7 @@ test("the hierarchical solver moves every node as vis-network's does, looking on
       assert.ok(got.within > n / 4, `${name}: ${got.within} pairs within reach`);
       assert.deepEqual(got.differ, [], `${name}: forces or places that are not vis-network's`);
       assert.equal(got.looked.reference, n * (n - 1) / 2, `${name}: vis-network's pairs`);
-      if (far) assert.equal(got.looked.tree, got.looked.reference, `${name}: the pairs looked at`);
+      if (everyPair) assert.equal(got.looked.tree, got.looked.reference, `${name}: the pairs looked at`);
       else assert.ok(got.looked.tree < 10 * n, `${name}: ${got.looked.tree} pairs looked at`);
     }
   } finally {

@@ -143,7 +143,7 @@ void handle(Live& live, const Request& request, Responder responder) {
 Status newLiveToken(std::string& token) {
   std::array<std::byte, 16> bytes;
   if (!fillRandom(bytes)) {
-    return fault(Message{Text::kNoRandomNumbers});
+    return pathlessFault(Text::kCannotMakeLiveSecret, Text::kNoRandomNumbers);
   }
   static constexpr char kHex[] = "0123456789abcdef";
   token.clear();

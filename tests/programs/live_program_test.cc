@@ -104,6 +104,16 @@ unsigned statusOf(unsigned short port, const std::string& target) {
 // no JSON.
 json eventOf(const std::string& text) { return json::parse(text, nullptr, false); }
 
+// The event of version `version` that says the list file `name` went, in each language.
+json missingEvent(int version, const std::string& name) {
+  return {{"version", version},
+          {"kind", "missing"},
+          {"notice", name + " was removed or renamed"},
+          {"notices",
+           {{"en", name + " was removed or renamed"},
+            {"ko", name + ": 지워졌거나 이름이 바뀌었습니다"}}}};
+}
+
 // "graph 4", "missing 3", "same 1": an event's kind and version, to compare in one line.
 std::string kindOf(const std::string& text) {
   const json event = eventOf(text);
@@ -214,13 +224,7 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   EXPECT_EQ(versionOf(get(port, page_)), 2);
 
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(eventOf(get(port, page_ + ".events?since=2")),
-            (json{{"version", 3},
-                  {"kind", "missing"},
-                  {"notice", "family.lst was removed or renamed"},
-                  {"notices",
-                   {{"en", "family.lst was removed or renamed"},
-                    {"ko", "family.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
+  EXPECT_EQ(eventOf(get(port, page_ + ".events?since=2")), missingEvent(3, "family.lst"));
   fs::rename(dir_ / "family.old", list_);
   EXPECT_EQ(kindOf(get(port, page_ + ".events?since=3")), "graph 4");
   // Behind by one or more: told at once.
@@ -250,13 +254,7 @@ TEST_F(LiveProgramTest, ChangesComeOverOneWebSocketOfThePage) {
   EXPECT_EQ(changed, get(port, page_ + ".events?since=1")) << "the poll is told the same";
   // Every version after, on the same socket, without asking again.
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(eventOf(socket.receive().value_or("nothing")),
-            (json{{"version", 3},
-                  {"kind", "missing"},
-                  {"notice", "family.lst was removed or renamed"},
-                  {"notices",
-                   {{"en", "family.lst was removed or renamed"},
-                    {"ko", "family.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
+  EXPECT_EQ(eventOf(socket.receive().value_or("nothing")), missingEvent(3, "family.lst"));
   fs::rename(dir_ / "family.old", list_);
   EXPECT_EQ(kindOf(socket.receive().value_or("nothing")), "graph 4");
   // A page behind by one or more is told at once.
@@ -511,12 +509,7 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
   fs::remove(added);
   std::uint64_t since = 1;
   EXPECT_EQ(eventOf(eventWhere(port, page, since, [](const std::string&) { return true; })),
-            (json{{"version", 2},
-                  {"kind", "missing"},
-                  {"notice", "added.lst was removed or renamed"},
-                  {"notices",
-                   {{"en", "added.lst was removed or renamed"},
-                    {"ko", "added.lst: 지워졌거나 이름이 바뀌었습니다"}}}}));
+            missingEvent(2, "added.lst"));
   EXPECT_EQ(lineAfter(server, "tovrel-serve: added.lst "), "was removed or renamed")
       << server.stdoutText();
 }

@@ -339,15 +339,20 @@ TEST_F(WindowsProgramTest, FaultLinesAreInTheDisplayLanguage) {
   EXPECT_TRUE(result.err.ends_with(")\r\n")) << result.err;
 }
 
+// The 8.3 short path of `path`, as UTF-8.
+std::string shortPathOf(const fs::path& path) {
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH));
+  return utf8(fs::path(shortPath));
+}
+
 // A list file given by its 8.3 short name, as some programs and scripts hand it over, gets
 // its page under the long name; the notice graph shows the path as it was given.
 TEST_F(WindowsProgramTest, ShortNamesGivePagesTheirLongNames) {
   const std::string name = "홍씨 집안 가계도 2024";
   const fs::path list = dir_ / fromUtf8(name + ".lst");
   writeFile(list, familyList());
-  std::wstring shortPath(MAX_PATH, L'\0');
-  shortPath.resize(GetShortPathNameW(list.c_str(), shortPath.data(), MAX_PATH));
-  const std::string given = utf8(fs::path(shortPath));
+  const std::string given = shortPathOf(list);
   ASSERT_NE(given.find('~'), std::string::npos) << given;
   expectQuietSuccess(run(secondEdition(), {given}));
   EXPECT_EQ(readFile(dir_ / fromUtf8(name + ".htm")), golden(secondEdition().familyGolden));
@@ -412,12 +417,9 @@ TEST_F(WindowsProgramTest, ServeNamesPagesAfterLongNames) {
   const std::string name = "홍씨 집안 가계도 2024";
   const fs::path list = dir_ / fromUtf8(name + ".lst");
   writeFile(list, familyList());
-  std::wstring shortPath(MAX_PATH, L'\0');
-  shortPath.resize(GetShortPathNameW(list.c_str(), shortPath.data(), MAX_PATH));
   const fs::path page = dir_ / fromUtf8(name + ".htm");
   const RunResult result =
-      run(serveProgram(),
-          {"--listen", "127.0.0.1:0", "--no-browser", "--write", utf8(fs::path(shortPath))},
+      run(serveProgram(), {"--listen", "127.0.0.1:0", "--no-browser", "--write", shortPathOf(list)},
           [&](const std::string& out) {
             return fs::exists(page) && out.find("Ctrl-C") != std::string::npos;
           });

@@ -6,7 +6,9 @@
 
 namespace tovrel {
 
-BrowserOpened openInBrowser(const std::string& url) {
+// Every handle of this program is made without inheritance, so the browser that
+// ShellExecuteW starts holds none of them.
+BrowserOpened openInBrowser(const std::string& url, std::function<void()>) {
   // The address is ASCII: letters, digits and percent escapes.
   const std::wstring wide(url.begin(), url.end());
   const HINSTANCE done =
@@ -21,5 +23,7 @@ bool openDocument(const std::filesystem::path& file) {
 }
 
 void removeForwarder(const std::filesystem::path&) {}
+
+void removeStaleForwarders() {}
 
 }  // namespace tovrel

@@ -33,7 +33,8 @@ bool isFolder(const fs::path& path) {
 
 // A handle of Windows as a C library stream, opened with `flags` and `mode`.
 OpenedFile streamOf(HANDLE handle, int flags, const char* mode) {
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY | _O_NOINHERIT);
   if (descriptor == -1) {
     CloseHandle(handle);
     return {nullptr, windowsReason(ERROR_TOO_MANY_OPEN_FILES)};

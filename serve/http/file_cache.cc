@@ -59,11 +59,16 @@ std::vector<std::string> namesOf(const std::filesystem::path& relative) {
 
 }  // namespace
 
+std::string_view servedName(const PublishedFile& file, std::string_view asked) {
+  return file.linkTarget.empty() ? asked : std::string_view(file.linkTarget.back());
+}
+
 std::optional<PublishedFile> openPublishedFile(FileCache& cache, const std::filesystem::path& tree,
                                                const std::filesystem::path& file) {
   std::optional<TreeFile> opened = openInTree(tree, namesOf(file.lexically_relative(tree)));
   if (!opened) return std::nullopt;
   PublishedFile published;
+  published.linkTarget = opened->linkTarget;
   published.size = opened->version.size;
   published.etag = etagFor(opened->version);
   const std::string key = file.string();

@@ -1,12 +1,19 @@
 #include "serve/http/index_page.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "serve/http/content_type.h"
 #include "serve/http/request_path.h"
+#include "system/tree_file.h"
 
 namespace tovrel {
+namespace {
+
+bool isPage(std::string_view name) { return contentType(name).starts_with("text/html"); }
+
+}  // namespace
 
 std::vector<std::string> pagesIn(const std::filesystem::path& folder) {
   std::vector<std::string> pages;
@@ -15,8 +22,11 @@ std::vector<std::string> pagesIn(const std::filesystem::path& folder) {
        it.increment(error)) {
     const std::u8string name = it->path().filename().u8string();
     const std::string utf8(name.begin(), name.end());
-    if (contentType(utf8).starts_with("text/html") && isServableSegment(utf8) &&
-        it->is_regular_file(error)) {
+    if (!isPage(utf8) || !isServableSegment(utf8)) continue;
+    // Only what opens as a page when asked for: no link out of the folder, nor to a file
+    // that is no page.
+    const std::optional<TreeFile> opened = openInTree(folder, std::span(&utf8, 1));
+    if (opened && (opened->linkTarget.empty() || isPage(opened->linkTarget.back()))) {
       pages.push_back(utf8);
     }
   }

@@ -17,8 +17,8 @@ struct PageFolder {
   std::vector<std::string> pages;  // file names, in the order shown
 };
 
-// The .htm and .html files directly in `folder` that can be served, by name; none when the
-// folder cannot be read.
+// The .htm and .html files directly in `folder` (a folder whose links are resolved) that are
+// served when asked for, by name; none when the folder cannot be read.
 std::vector<std::string> pagesIn(const std::filesystem::path& folder);
 
 // The page at "/": a link to every page of every folder, the names HTML-escaped, in

@@ -1,6 +1,7 @@
 #include "serve/http/index_page.h"
 
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -78,6 +79,20 @@ TEST(PagesIn, ListsTheServablePagesOfTheFolderItself) {
   }
   std::ofstream(dir / std::u8string(u8"가족.htm")) << "x";
   EXPECT_EQ(pagesIn(dir), (std::vector<std::string>{"a.HTML", "b.htm", "가족.htm"}));
+
+  // A link is listed when asking for it gives a page: not one that leads out of the folder,
+  // nor one to a file that is no page. (Links need a privilege on Windows.)
+  const TempFolder outside;
+  std::ofstream(outside / "page.htm") << "x";
+  std::error_code error;
+  for (const auto& [link, target] :
+       {std::pair{"alias.htm", dir / "b.htm"}, std::pair{"out.htm", outside / "page.htm"},
+        std::pair{"list.htm", dir / "c.lst"}, std::pair{"gone.htm", dir / "missing.htm"}}) {
+    if (!error) std::filesystem::create_symlink(target, dir / link, error);
+  }
+  if (!error) {
+    EXPECT_EQ(pagesIn(dir), (std::vector<std::string>{"a.HTML", "alias.htm", "b.htm", "가족.htm"}));
+  }
   EXPECT_EQ(pagesIn(dir / "missing"), std::vector<std::string>{});
 }
 

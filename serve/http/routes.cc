@@ -12,7 +12,7 @@ namespace tovrel {
 
 Reply publishedFileReply(PublishedFile file, std::string_view name, const Request& request) {
   Reply reply;
-  reply.contentType = std::string(contentType(name));
+  reply.contentType = std::string(contentType(servedName(file, name)));
   reply.etag = file.etag;
   if (request.ifNoneMatch == file.etag) {
     reply.status = http::status::not_modified;
@@ -28,7 +28,8 @@ namespace {
 
 // With `pageMaterialOnly`, only the files of the kinds that pages load are served.
 Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tree,
-                FileCache& cache, std::string cacheControl, bool pageMaterialOnly) {
+                FileCache& cache, std::string cacheControl, bool pageMaterialOnly,
+                bool crossOrigin) {
   Route route;
   route.prefix = std::move(prefix);
   route.handler = [=, &cache](const Request& request, Responder responder) {
@@ -40,9 +41,14 @@ Route treeRoute(std::vector<std::string> prefix, const std::filesystem::path& tr
     if (path && (!pageMaterialOnly || isPageMaterial(rest.back()))) {
       file = openPublishedFile(cache, tree, *path);
     }
+    // A link is no way to serve what the name of its target would not allow.
+    if (file && pageMaterialOnly && !isPageMaterial(servedName(*file, rest.back()))) {
+      file.reset();
+    }
     if (!file) return respond(responder, statusReply(http::status::not_found));
     Reply reply = publishedFileReply(std::move(*file), rest.back(), request);
     reply.cacheControl = cacheControl;
+    reply.crossOrigin = crossOrigin;
     respond(responder, std::move(reply));
   };
   return route;
@@ -79,10 +85,12 @@ std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
     respond(responder, std::move(reply));
   };
   routes.push_back(std::move(icon));
-  // The assets are those of one vis.js release; pages change whenever they are converted.
-  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600", false));
+  // The assets are those of one vis.js release, loaded by pages wherever they are opened;
+  // pages change whenever they are converted.
+  routes.push_back(treeRoute({"Graph", "vis"}, assetTree, cache, "max-age=3600", false, true));
   for (const PublishedFolder& folder : folders) {
-    routes.push_back(treeRoute({"pages", folder.name}, folder.root, cache, "no-cache", true));
+    routes.push_back(
+        treeRoute({"pages", folder.name}, folder.root, cache, "no-cache", true, false));
   }
   return routes;
 }

@@ -17,8 +17,8 @@ struct PublishedFolder {
   std::filesystem::path root;  // links resolved
 };
 
-// The answer with a published file named `name`, typed by its extension, or 304 when the
-// request already holds the file's tag.
+// The answer with a published file asked for as `name`, typed by the extension of its
+// servedName, or 304 when the request already holds the file's tag.
 Reply publishedFileReply(PublishedFile file, std::string_view name, const Request& request);
 
 // What tovrel-serve publishes: "/" the list of pages, /favicon.ico the list files' icon,

@@ -2,6 +2,7 @@
 // tovrel2 writes, and what the page's script is told when the list file changes, goes and
 // comes back.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -724,6 +725,66 @@ TEST_F(LiveProgramTest, TheBrowserIsSentThroughAFileOnlyTheUserCanRead) {
   EXPECT_FALSE(fs::exists(fs::path(forwarder).parent_path())) << forwarder;
 }
 
+// The live page, its feed and the files beside it are for the page itself: nothing of them
+// goes to another origin, as a referrer or a frame or a resource.
+TEST_F(LiveProgramTest, ThePageKeepsItsAddressToItself) {
+  writeFile(dir_ / "seoul.jpg", "jpeg");
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  for (const std::string& target : {page_, page_ + ".events?since=0", beside + "seoul.jpg",
+                                    beside.substr(0, beside.size() - 1)}) {
+    const auto reply = fetch(port, target);
+    EXPECT_EQ(reply.result_int(), 200) << target;
+    EXPECT_EQ(reply["Referrer-Policy"], "no-referrer") << target;
+    EXPECT_EQ(reply["Content-Security-Policy"], "frame-ancestors 'none'") << target;
+    EXPECT_EQ(reply["Cross-Origin-Resource-Policy"], "same-origin") << target;
+  }
+}
+
+// The browser that xdg-open starts may outlive tovrel-serve: it must hold neither its port
+// nor anything else of it. The test's xdg-open lists what it was given.
+TEST_F(LiveProgramTest, TheBrowserGetsNothingOfTheServer) {
+  const fs::path bin = dir_ / "bin", listed = dir_ / "listed.txt";
+  fs::create_directories(bin);
+  fs::create_symlink(TOVREL_LIST_DESCRIPTORS, bin / "xdg-open");
+  const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  setenv("TOVREL_DESCRIPTOR_LIST", listed.c_str(), 1);
+  Process server;
+  start(server, TOVREL_SERVE_PATH, {"--listen", "127.0.0.1:0", list_.string()});
+  const unsigned short port = portOf(server);
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TOVREL_DESCRIPTOR_LIST");
+  ASSERT_NE(port, 0) << server.stdoutText();
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !fs::exists(listed) && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  std::istringstream lines(readFile(listed));
+  std::vector<std::string> descriptors;
+  std::string ignored, blocked, session, process;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("fd ")) descriptors.push_back(line);
+    if (line.starts_with("ignored ")) ignored = line.substr(8);
+    if (line.starts_with("blocked ")) blocked = line.substr(8);
+    if (line.starts_with("session ")) session = line.substr(8);
+    if (line.starts_with("process ")) process = line.substr(8);
+  }
+  EXPECT_EQ(descriptors,
+            (std::vector<std::string>{"fd 0 /dev/null", "fd 1 /dev/null", "fd 2 /dev/null"}))
+      << lines.str();
+  // glibc's posix_spawn leaves its own two signals, 32 and 33, ignored in every child.
+  const unsigned long long kLibcSignals = 3ull << 31;
+  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & ~kLibcSignals, 0u)
+      << ignored << ": tovrel-serve ignores SIGPIPE; the browser must not";
+  EXPECT_EQ(blocked, "0000000000000000");
+  // A session of its own: the Ctrl-C that stops tovrel-serve in its terminal leaves it be.
+  EXPECT_EQ(session, process);
+  EXPECT_NE(session, std::to_string(getsid(server.pid)));
+}
+
 }  // namespace
 }  // namespace tovrel
 
@@ -788,6 +849,45 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
   EXPECT_EQ(versionOf(get(port, page_)), 1);
   // The held ones: a few hundred, never more.
   EXPECT_LE(settlesAtMost(listening + 300), listening + 300);
+}
+
+// Every descriptor of the server, its listening sockets and connections of each kind among
+// them, is closed in any program it starts, whatever starts it.
+TEST_F(LiveProgramTest, EveryDescriptorIsCloseOnExec) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  asio::io_context io;
+  tcp::socket idle(io), held(io);
+  idle.connect({asio::ip::make_address("127.0.0.1"), port});
+  held.connect({asio::ip::make_address("127.0.0.1"), port});
+  const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  asio::write(held, asio::buffer(poll));
+  WebSocketClient socket;
+  ASSERT_EQ(openFeed(socket, port, page_), 101u) << server.stdoutText();
+  EXPECT_NE(get(port, page_).find("</body>"), std::string::npos);
+  const size_t sockets = socketsOf(server.pid);
+  EXPECT_GE(sockets, 4u);  // listening, idle, held, the WebSocket
+
+  std::vector<std::string> inherited;
+  const fs::path fds = "/proc/" + std::to_string(server.pid) + "/fdinfo";
+  for (const fs::directory_entry& entry : fs::directory_iterator(fds)) {
+    const int fd = std::stoi(entry.path().filename().string());
+    std::ifstream info(entry.path());
+    std::string line;
+    while (std::getline(info, line) && !line.starts_with("flags:")) {
+    }
+    const unsigned long flags = std::stoul(line.substr(line.find_first_of("01234567")), nullptr, 8);
+    if (fd > 2 && (flags & O_CLOEXEC) == 0) {
+      std::error_code unreadable;
+      inherited.push_back(
+          std::to_string(fd) + " " +
+          fs::read_symlink("/proc/" + std::to_string(server.pid) + "/fd/" + std::to_string(fd),
+                           unreadable)
+              .string());
+    }
+  }
+  EXPECT_EQ(inherited, std::vector<std::string>{});
 }
 
 TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {

@@ -144,20 +144,34 @@ test('a carry merges the queue into another module, and stops where a patch conf
   assert.equal(applyPatches(text(newer), read(dir)), text(replaced(replaced(newer, 20, 'twenty'), 30, 'thirty')));
   fs.rmSync(dir, { recursive: true });
 
-  // A newer module that changed line 30 itself: 20 conflicts, and the carry stops at it.
+  // A module whose lines around 20 moved to the top: the merge conflicts, but the hunk's lines
+  // stand in one place alone, where it goes.
+  const moved = [...lines(17, 23), ...lines(1, 16), ...lines(24, 40)];
+  dir = queueFolder({ '10-twenty.patch': TWENTY, '20-thirty.patch': THIRTY });
+  assert.deepEqual(carry(dir, moved), { done: true, changed: ['10-twenty.patch'] });
+  assert.equal(applyPatches(text(moved), read(dir)), text(replaced(replaced(moved, 3, 'twenty'), 29, 'thirty')));
+  fs.rmSync(dir, { recursive: true });
+
+  // A newer module that changed line 30 itself: 20 conflicts, its hunk stands nowhere, and the
+  // carry stops at it.
   const conflicting = replaced(BASE, 29, 'line 30, rewritten');
   dir = queueFolder({ '10-twenty.patch': TWENTY, '20-thirty.patch': THIRTY });
   const stopped = carry(dir, conflicting);
   assert.equal(stopped.done, false);
   assert.equal(stopped.stoppedAt, '20-thirty.patch');
   assert.equal(stopped.conflicts, 1);
-  const mend = fs.readFileSync(stopped.file, 'utf8');
-  assert.match(mend, /^<<<<<<< the new module, with the patches before\nline 30, rewritten\n\|\|\|\|\|\|\| the old module, with the patches before\nline 30\n=======\nthirty\n>>>>>>> the old module, with 20-thirty.patch$/m);
-  assert.equal(fs.readFileSync(path.join(work(dir), 'new-before.js'), 'utf8'), text(replaced(conflicting, 19, 'twenty')));
+  assert.match(stopped.message, /1 of its 1 hunks stand nowhere/);
+  const inWork = (f) => fs.readFileSync(path.join(work(dir), f), 'utf8');
+  const before = text(replaced(conflicting, 19, 'twenty'));
+  assert.equal(inWork('new-before.js'), before);
+  assert.equal(fs.readFileSync(stopped.file, 'utf8'), before);
+  assert.match(inWork('rejected.patch'), /^@@ -27,7 \+27,7 @@\n line 27\n line 28\n line 29\n-line 30\n\+thirty\n/m);
+  assert.match(inWork('merged.js'), /^<<<<<<< the new module, with the patches before\nline 30, rewritten\n\|\|\|\|\|\|\| the old module, with the patches before\nline 30\n=======\nthirty\n>>>>>>> the old module, with 20-thirty.patch$/m);
+  fs.copyFileSync(path.join(work(dir), 'merged.js'), stopped.file);
   assert.throws(() => continueCarry(work(dir)), /still holds conflict marks/);
   // 10 is carried already; 20 waits for the mend.
-  assert.equal(applyExactly(text(conflicting), '10', fs.readFileSync(path.join(dir, '10-twenty.patch'), 'utf8')), text(replaced(conflicting, 19, 'twenty')));
-  fs.writeFileSync(stopped.file, mend.replace(/<<<<<<<[^]*>>>>>>> [^\n]*\n/, 'thirty, over the rewritten line\n'));
+  assert.equal(applyExactly(text(conflicting), '10', fs.readFileSync(path.join(dir, '10-twenty.patch'), 'utf8')), before);
+  fs.writeFileSync(stopped.file, inWork('merged.js').replace(/<<<<<<<[^]*>>>>>>> [^\n]*\n/, 'thirty, over the rewritten line\n'));
   // 10 stood where it stands, and so was left as it was.
   assert.deepEqual(continueCarry(work(dir)), { done: true, changed: ['20-thirty.patch'] });
   assert.equal(applyPatches(text(conflicting), read(dir)), text(replaced(replaced(conflicting, 19, 'twenty'), 29, 'thirty, over the rewritten line')));

@@ -6,12 +6,13 @@
 // in the old state before it is merged into the new state before it, and the patch is written
 // again as the difference between the new states (`diff -u`), its header kept. On the module it
 // was made for, the merge is the patch itself, so a refresh only moves hunks to where they now
-// stand. Where the merge conflicts, the carry stops with the merged file and its conflict marks
+// stand. Where the merge conflicts, each hunk goes where its lines stand in the new module, in
+// one place alone; a hunk that finds none stops the carry, with the file that holds the others
 // in the work folder, to be mended by hand and continued.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { applyExactly, applyLoosely } from './apply-patches.mjs';
+import { applyExactly, applyLoosely, parseModulePatch } from './apply-patches.mjs';
 import { headerText } from './series.mjs';
 
 export class CarryError extends Error {}
@@ -101,11 +102,20 @@ function carryFrom(work, state, mended) {
       after = mended;
     } else {
       const merged = merge(work, name, current, old[i], old[i + 1]);
-      if (merged.conflicts) {
-        return stop(work, { ...state, next: i }, { mended: merged.text, newBefore: current, oldBefore: old[i],
-          oldAfter: old[i + 1], name, conflicts: merged.conflicts });
-      }
       after = merged.text;
+      if (merged.conflicts) {
+        const placed = placeHunks(current, parseModulePatch(name, oldPatches[i].text).hunks);
+        after = placed.text;
+        if (placed.rejected.length) {
+          return stop(work, { ...state, next: i }, {
+            mended: placed.text, merged: merged.text, rejected: placed.rejected, newBefore: current,
+            oldBefore: old[i], oldAfter: old[i + 1], name, conflicts: merged.conflicts,
+            message: `${name} does not merge into the new module (${merged.conflicts} conflicts), and ` +
+              `${placed.rejected.length} of its ${placed.count} hunks stand nowhere in it, or in more than one place: ` +
+              `${path.join(work, MENDED)} holds the others; port those of rejected.patch into it`,
+          });
+        }
+      }
     }
     const body = diffOf(work, state.module, current, after);
     if (!body) {
@@ -126,10 +136,42 @@ function carryFrom(work, state, mended) {
   return { done: true, changed: state.changed };
 }
 
+// Where a merge conflicts (another module, or a version that changed the patch's lines), each
+// hunk of the patch goes where its old lines stand in the new module, as `patch` would put it
+// at an offset, but only where they stand in one place alone; the others are rejected.
+function placeHunks(text, hunks) {
+  let lines = text.split('\n');
+  const rejected = [];
+  for (const hunk of hunks) {
+    const old = hunk.lines.filter((l) => l[0] !== '+').map((l) => l.slice(1));
+    const fits = [];
+    for (let at = 0; at + old.length <= lines.length && fits.length < 2; at++) {
+      if (old.every((line, k) => lines[at + k] === line)) fits.push(at);
+    }
+    if (fits.length !== 1 || old.length === 0) {
+      rejected.push(hunk);
+      continue;
+    }
+    const added = hunk.lines.filter((l) => l[0] !== '-').map((l) => l.slice(1));
+    lines = [...lines.slice(0, fits[0]), ...added, ...lines.slice(fits[0] + old.length)];
+  }
+  return { text: lines.join('\n'), rejected, count: hunks.length };
+}
+
+const hunkText = (h) => [`@@ -${h.oldStart},${h.oldLines} +${h.newStart},${h.newLines} @@`, ...h.lines].join('\n');
+
 // Leaves the file to mend, and beside it the new module before the patch and the old module
-// before and after it (what the patch did: `diff -u old-before.js old-after.js`).
-function stop(work, state, { mended, newBefore, oldBefore, oldAfter, name, conflicts, message }) {
+// before and after it (what the patch did: `diff -u old-before.js old-after.js`); where the
+// hunks were placed one by one, the three-way merge with its conflict marks (merged.js) and
+// the hunks that found no place (rejected.patch).
+function stop(work, state, { mended, merged, rejected, newBefore, oldBefore, oldAfter, name, conflicts, message }) {
   fs.writeFileSync(path.join(work, MENDED), mended);
+  for (const f of ['merged.js', 'rejected.patch']) fs.rmSync(path.join(work, f), { force: true });
+  if (merged) fs.writeFileSync(path.join(work, 'merged.js'), merged);
+  if (rejected) {
+    fs.writeFileSync(path.join(work, 'rejected.patch'), `--- a/${state.module}\n+++ b/${state.module}\n` +
+      rejected.map(hunkText).join('\n') + '\n');
+  }
   fs.writeFileSync(path.join(work, 'new-before.js'), newBefore);
   fs.writeFileSync(path.join(work, 'old-before.js'), oldBefore);
   fs.writeFileSync(path.join(work, 'old-after.js'), oldAfter);

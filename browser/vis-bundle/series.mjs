@@ -132,7 +132,7 @@ const cell = (text) => text.replace(/\|/g, '\\|');
 export function tableOf(queue) {
   const rows = queue.map((p) => {
     const f = (name) => paragraphs(p.fields.get(name) ?? []);
-    const [synopsis, ...long] = p.fields.get('Description');
+    const [synopsis, ...long] = p.fields.get('Description') ?? [''];
     const why = paragraphs(long);
     const what = [`**${synopsis.replace(/\.?$/, '.')}**`, ...why, ...f('Measured').map((m, i) => (i ? m : `Measured: ${m}`))].join(' ');
     const needs = p.needs.length ? p.needs.join(', ') : '';

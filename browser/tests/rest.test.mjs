@@ -140,7 +140,9 @@ function restOf(page, args) {
       if (args.events !== undefined && Object.keys(args.events).some((f) => Number(f) >= frames)) return;
       const places = {};
       for (const id of net.physics.physicsBody.physicsNodeIndices) places[id] = [net.body.nodes[id].x, net.body.nodes[id].y];
-      finish(null, { places, iterations, onWorker, helpers: net.physics.runWorker?.helpers ?? 0 });
+      const velocities = net.physics.physicsBody.velocities;
+      const fastest = Math.max(...Object.values(velocities).map((v) => Math.hypot(v.x, v.y)));
+      finish(null, { places, iterations, onWorker, helpers: net.physics.runWorker?.helpers ?? 0, fastest });
     });
   }), { ...args, limit: WAIT_MS });
 }
@@ -221,6 +223,30 @@ test('where bodies meet, the network rests where it would in the frames, whichev
       const { apart } = differing(results[k].places, results[0].places);
       assert.deepEqual(apart.slice(0, 5), [], `${WHERE[k].name}: bodies resting elsewhere than in the frames`);
       assert.equal(results[k].iterations, results[0].iterations, `${WHERE[k].name}: the ticks`);
+    }
+    assertCleanLog(log);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a network whose bodies never all slow down rests once its motion stops changing, alike wherever its ticks are taken', async () => {
+  const { page, log } = await suite.open('tovrel2', 'family.lst');
+  try {
+    await page.evaluate(() => network.destroy());
+    // A time step too long for the pull of the springs on bodies this close: some swing
+    // about their places for good, faster than minVelocity.
+    const graph = spreadGraph(29, 60);
+    const options = { edges: { smooth: false }, physics: { timestep: 2.2, barnesHut: { springConstant: 0.3 } } };
+    const results = [];
+    for (const where of WHERE) results.push(await restOf(page, { graph, options, where }));
+    const [first] = results;
+    assert.ok(first.fastest > 0.75, `the fastest body at rest moves at ${first.fastest}: the network came to rest by itself`);
+    assert.equal(first.iterations % 500, 0, `${first.iterations} ticks: not at the end of a window of ticks`);
+    for (let k = 1; k < WHERE.length; k++) {
+      const { apart } = differing(results[k].places, first.places);
+      assert.deepEqual(apart.slice(0, 5), [], `${WHERE[k].name}: bodies resting elsewhere than in the frames`);
+      assert.equal(results[k].iterations, first.iterations, `${WHERE[k].name}: the ticks`);
     }
     assertCleanLog(log);
   } finally {
@@ -319,13 +345,16 @@ test('a network at rest draws nothing, takes no step and keeps its worker idle u
       await page.waitForTimeout(1500);
       const after = await page.evaluate(() => ({ ...window.work, ticks: window.work.ticks() }));
       for (const key of ['drawings', 'ticks', 'sent', 'received']) {
-        assert.equal(after[key], before[key], `${what}: ${key} at rest`);
+        assert.equal(after[key], before[key], `${what}: ${key} at rest (before ${JSON.stringify(before)}, after ${JSON.stringify(after)})`);
       }
     };
     await still('the first rest');
     // A node moved by the page's script, and one dragged with the mouse.
-    await page.evaluate(() => network.moveNode('n1', 900, 900));
-    await nextRest(page);
+    const rests = await page.evaluate(() => {
+      network.moveNode('n1', 900, 900);
+      return window.work.rests.length;
+    });
+    await page.waitForFunction((rests) => window.work.rests.length > rests, rests, { timeout: WAIT_MS });
     await still('after moveNode');
     const at = await page.evaluate(() => {
       const c = network.canvasToDOM({ x: network.body.nodes.n5.x, y: network.body.nodes.n5.y });
@@ -337,6 +366,7 @@ test('a network at rest draws nothing, takes no step and keeps its worker idle u
     await page.mouse.down();
     for (let k = 1; k <= 10; k++) await page.mouse.move(at.x + 12 * k, at.y + 8 * k);
     await page.mouse.up();
+    await page.mouse.move(1, 1);
     await restAfterDrag(page);
     await still('after a drag');
     assert.equal(await page.evaluate(() => window.workersMade), 1, 'workers made');

@@ -12,13 +12,18 @@ foreach(file ${FILES})
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*$" "\\1" target "${line}")
-    # A room of a layer ("serve/http") is a layer of its own.
-    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+/[^/\"]+)/")
-      list(FIND layers "${CMAKE_MATCH_1}" room)
+    # A room of a layer ("serve/http", "serve/live/feed") is a layer of its own: the include
+    # belongs to the deepest layer whose folder holds it.
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)/[^/\"]+\".*$" "\\1" folder
+           "${line}")
+    while(folder MATCHES "/")
+      list(FIND layers "${folder}" room)
       if(NOT room EQUAL -1)
-        set(target "${CMAKE_MATCH_1}")
+        set(target "${folder}")
+        break()
       endif()
-    endif()
+      string(REGEX REPLACE "/[^/]+$" "" folder "${folder}")
+    endwhile()
     list(FIND allowed "${target}" found)
     list(FIND layers "${target}" layer)  # "gtest/gtest.h" is no layer's
     if(found EQUAL -1 AND NOT layer EQUAL -1)

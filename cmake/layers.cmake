@@ -18,11 +18,22 @@ set(TOVREL_LAYERS_BELOW_validation system page listfile)
 set(TOVREL_LAYERS_BELOW_render system page listfile)
 set(TOVREL_LAYERS_BELOW_driver system page listfile validation render)
 # tovrel-serve above the converter, in rooms: http/ (the server, which knows nothing of list
-# files), live/ (the live pages, through the driver), and the program in serve/ itself.
+# files); the rooms of the live pages: watch/ (when a list file is read again), feed/ (each
+# page's versions and those waiting for them), show/ (what a page shows of its list file,
+# through the driver), routes/ (their addresses), and live/ itself (the thread that takes a save
+# from watch/ through show/ into feed/); and the program in serve/ itself.
 set(TOVREL_LAYERS_BELOW_serve/http system)
-set(TOVREL_LAYERS_BELOW_serve/live system page listfile validation render driver serve/http)
+set(TOVREL_LAYERS_BELOW_serve/live/watch system)
+set(TOVREL_LAYERS_BELOW_serve/live/feed system page serve/http)
+set(TOVREL_LAYERS_BELOW_serve/live/show system page listfile validation render driver serve/http
+    serve/live/feed)
+set(TOVREL_LAYERS_BELOW_serve/live/routes system page serve/http serve/live/feed)
+set(TOVREL_LAYERS_BELOW_serve/live system page listfile validation render driver serve/http
+    serve/live/watch serve/live/feed serve/live/show)
 set(TOVREL_LAYERS_BELOW_serve system page listfile validation render driver serve/http
-    serve/live)
+    serve/live/watch serve/live/feed serve/live/show serve/live/routes serve/live)
+# tray/ (tovrel-tray) runs tovrel-serve as a program, and so needs nothing of its rooms.
+set(TOVREL_LAYERS_BELOW_serve/tray system)
 
 # tovrel_layer(FOLDER SOURCES...): the library tovrel_FOLDER of the folder's sources.
 function(tovrel_layer folder)
@@ -49,7 +60,8 @@ function(tovrel_check_includes folder target)
   endif()
   string(JOIN "," allowed ${folder} ${below})
   string(JOIN "," layers system page listfile validation render driver serve serve/http
-         serve/live)
+         serve/live serve/live/watch serve/live/feed serve/live/show serve/live/routes
+         serve/tray)
   string(REPLACE "/" "_" name ${folder})
   add_custom_command(
     OUTPUT ${stamp}

@@ -15,6 +15,9 @@ else()
   set(TOVREL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/tovrel/assets)
 endif()
 install(TARGETS tovrel1 tovrel2 tovrel-serve RUNTIME DESTINATION ${TOVREL_PROGRAM_DIR})
+if(WIN32)
+  install(TARGETS tovrel-tray RUNTIME DESTINATION ${TOVREL_PROGRAM_DIR})
+endif()
 # vis.js with its licences, and the preview picture: the files of the asset tree's list
 # (cmake/asset_tree.cmake), and nothing else that an older build left in its folder.
 foreach(file IN LISTS TOVREL_ASSET_FILES)
@@ -43,12 +46,25 @@ if(WIN32)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/README.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${TOVREL_DOC_DIR})
 endif()
-# The pictures the README shows, the Korean guide with its own, and the notes on testing and
+# Every picture the README and the Korean guide show, read from their links (a guide that
+# changes makes CMake read them again), the Korean guide, and the notes on testing and
 # performance that the README links to, in docs/ as in the tree, so that the links between
 # them, to the examples and to the pictures hold when installed too.
-install(FILES docs/screenshot.png docs/live-before.png docs/live-after.png
-              docs/live-findings.png docs/README.ko.md docs/ko-live-findings.png docs/ko-family.png docs/ko-family-error.png
-              docs/testing.md docs/performance.md
+set(guide_pictures "")
+foreach(guide README.md docs/README.ko.md)
+  file(READ ${PROJECT_SOURCE_DIR}/${guide} text)
+  # A "]" would keep CMake's list from being split.
+  string(REPLACE "](" "<link>" text "${text}")
+  string(REGEX MATCHALL "<link>(docs/)?[^)/]+\\.png\\)" links "${text}")
+  foreach(link ${links})
+    string(REGEX REPLACE "^<link>(docs/)?([^)]+)\\)$" "docs/\\2" picture "${link}")
+    list(APPEND guide_pictures ${picture})
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES guide_pictures)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/README.ko.md)
+install(FILES ${guide_pictures} docs/README.ko.md docs/testing.md docs/performance.md
         DESTINATION ${TOVREL_DOC_DIR}/docs)
 # Pages converted in the source tree are left out; the examples are the list files.
 install(DIRECTORY examples DESTINATION ${TOVREL_DOC_DIR} PATTERN "*.htm" EXCLUDE)
@@ -89,3 +105,6 @@ else()
   endif()
 endif()
 include(CPack)
+if(WIN32)
+  include(cmake/msi.cmake)
+endif()

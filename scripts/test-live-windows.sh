@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/support/lib.sh
 . "$root/tests/support/lib.sh"
-"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev curl
+"$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 libboost-dev nlohmann-json3-dev curl python3
 "$root/scripts/setup-npm.sh"  # vis-network for the asset tree
 
 build=$root/build-windows
@@ -42,11 +42,16 @@ page=$(grep -a -o "http://127.0.0.1:$port/live/[0-9a-f]*/%EA%B0%80%EC%A1%B1.htm"
 # Read whole before it is looked at: grep -q leaves at the first match, and a curl still
 # writing the page would fail on the closed pipe.
 curl -sf "$page" >"$work/page.htm" || true
-grep -q "var tovrelLiveVersion = 1, tovrelLiveFindings = " "$work/page.htm" ||
+grep -q 'var tovrelLiveState = {"version":1,"kind":"graph",' "$work/page.htm" ||
   { echo "FAILED: no live page at $page"; cat "$work/out.txt"; exit 1; }
 # A request held open for the next change, as the live page sends it; the server answers
-# "1 same" when it has held one for a while with no change, and then it is asked again.
+# "same" when it has held one for a while with no change, and then it is asked again.
 ask_for_change() { curl -sf -m 60 "$page.events?since=1" >"$work/event.txt" || true; }
+# "graph 2", "same 1": the kind and version of the event (one JSON object) in event.txt.
+event_is() {
+  python3 -c 'import json, sys; e = json.load(open(sys.argv[1])); print(e["kind"], e["version"])' \
+    "$work/event.txt" 2>/dev/null || echo none
+}
 ask_for_change &
 held=$!
 sleep 0.5
@@ -55,11 +60,11 @@ started=$(date +%s%N)
 wait "$held"
 told=$((($(date +%s%N) - started) / 1000000))
 deadline=$((SECONDS + WAIT_SECONDS))
-while [ "$(head -n 1 "$work/event.txt")" = '1 same' ] && [ "$SECONDS" -lt "$deadline" ]; do
+while [ "$(event_is)" = 'same 1' ] && [ "$SECONDS" -lt "$deadline" ]; do
   ask_for_change
   told=$((($(date +%s%N) - started) / 1000000))
 done
-if head -n 1 "$work/event.txt" | grep -qx '2 graph' && grep -q "id: 'p3'" "$work/event.txt"; then
+if [ "$(event_is)" = 'graph 2' ] && grep -q "id: 'p3'" "$work/event.txt"; then
   echo "tovrel-serve.exe told the save of a list file in '가족 지도' after $told ms"
 else
   echo "FAILED: the save was not told:"; cat "$work/event.txt" "$work/out.txt"; exit 1

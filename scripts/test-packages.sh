@@ -78,6 +78,7 @@ installed_files=(bin/tovrel1 bin/tovrel2 bin/tovrel-serve share/doc/tovrel/READM
   share/doc/tovrel/examples/pictures/seoul.jpg share/doc/tovrel/examples/pages/hong.html
   "$unit")
 while IFS= read -r file; do installed_files+=("share/tovrel/assets/$file"); done <<<"$assets"
+while IFS= read -r file; do installed_files+=("share/doc/tovrel/$file"); done < <(guide_pictures "$root")
 
 echo "== cmake --install"
 cmake --install "$build" --prefix "$work/install" >/dev/null

@@ -12,8 +12,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=tests/support/lib.sh
 . "$root/tests/support/lib.sh"
+# wixl and msitools build the .msi, python3-markdown the guides as pages.
 "$root/scripts/install-missing.sh" g++-mingw-w64-x86-64-posix googletest wine64 unzip libboost-dev \
-  curl locales
+  nlohmann-json3-dev curl locales wixl msitools python3-markdown
 "$root/scripts/setup-browser.sh"  # Chromium, and vis-network for the asset tree
 
 build=$root/build-windows
@@ -71,16 +72,28 @@ zip=$(ls "$build"/packages/tovrel-*-windows-x64.zip)
 # The programs sit at the top of the .zip, so that unpacked to C:\tovrel they are where the
 # guides say.
 unzip -Z1 "$zip" | sort >"$work/zip-content"
-for file in tovrel1.exe tovrel2.exe tovrel-serve.exe README.md README.txt docs/screenshot.png \
+for file in tovrel1.exe tovrel2.exe tovrel-serve.exe tovrel-tray.exe README.md README.txt \
+  README.html docs/README.ko.html docs/screenshot.png \
   docs/README.ko.md docs/ko-family.png docs/ko-family-error.png examples/family-ko.lst \
   docs/live-findings.png docs/ko-live-findings.png docs/testing.md docs/performance.md \
   examples/family.lst examples/showcase.lst examples/pictures/seoul.jpg examples/pages/hong.html; do
   check grep -qx "$file" "$work/zip-content"
 done
+# Every picture the guides show, and every example that README.txt names.
+while IFS= read -r picture; do check grep -qx "$picture" "$work/zip-content"; done \
+  < <(guide_pictures "$root")
+names_every_example() {
+  local example
+  for example in $(grep -o '^examples/[^/]*\.lst$' "$work/zip-content"); do
+    unzip -p "$zip" README.txt | grep -qF "${example#examples/}" || { echo "README.txt names no $example"; return 1; }
+  done
+}
+check names_every_example
 # The asset tree: the files of its list, and no others.
 check diff <(grep '^assets/.*[^/]$' "$work/zip-content") <(sed 's|^|assets/|' <<<"$assets" | sort)
 check [ -z "$(grep -v -e '^examples/' -e '^docs/' -e '^assets/' -e '^README.md$' \
-  -e '^README.txt$' -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' "$work/zip-content")" ]
+  -e '^README.txt$' -e '^README.html$' -e '^tovrel[12].exe$' -e '^tovrel-serve.exe$' \
+  -e '^tovrel-tray.exe$' "$work/zip-content")" ]
 # The Windows guide is UTF-8 with a byte-order mark and CRLF line ends, for Notepad.
 check [ "$(unzip -p "$zip" README.txt | head -c 3 | od -An -tx1 | tr -d ' ')" = efbbbf ]
 every_line_ends_in_crlf() { ! unzip -p "$zip" README.txt | grep -qv $'\r$'; }
@@ -89,12 +102,13 @@ check every_line_ends_in_crlf
 unpacked="$work/내 프로그램's 폴더"
 mkdir -p "$unpacked"
 unzip -q "$zip" -d "$unpacked"
-for program in tovrel1 tovrel2 tovrel-serve; do
-  # Only DLLs of Windows itself (bcrypt: its random numbers, since Vista).
+for program in tovrel1 tovrel2 tovrel-serve tovrel-tray; do
+  # Only DLLs of Windows itself (bcrypt: its random numbers, since Vista; ole32: the shell's
+  # memory, for the user's folders).
   dlls=$(x86_64-w64-mingw32-objdump -p "$unpacked/$program.exe" | sed -n 's/^\tDLL Name: //p')
   echo "$program.exe needs: $(echo $dlls)"
   check [ -z "$(echo "$dlls" |
-    grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32|bcrypt|ws2_32|mswsock)\.dll$')" ]
+    grep -viE '^(kernel32|msvcrt|shell32|user32|advapi32|bcrypt|ws2_32|mswsock|ole32)\.dll$')" ]
 done
 # Every program in the package carries its icon, version resource and manifest. Debian's
 # python3 runs Debian's pefile, whatever python3 comes first on the PATH.
@@ -168,5 +182,10 @@ else
   check node "$root/browser/tools/check-drawing.mjs" "$unpacked/examples/family.htm" "$serve_origin"
 fi
 echo "package: $(basename "$zip"), $(stat -c %s "$zip") bytes"
+# The guides as pages: each link to a heading leads to one.
+check /usr/bin/python3 "$root/tools/guide_html.py" --check "$unpacked/README.html" \
+  "$unpacked/docs/README.ko.html"
+msi=$(ls "$build"/packages/tovrel-*-windows-x64.msi)
+echo "package: $(basename "$msi"), $(stat -c %s "$msi") bytes"
 
 checks_done windows

@@ -93,6 +93,8 @@ label large "large and odd list files, and how the time grows with them (a figur
 label micro "the micro-benchmarks, one short round, so that they keep building and running" \
   --verbose
 stage windows "the Windows build, its tests under Wine, and the .zip" scripts/test-windows.sh
+stage msi "the .msi under Wine: installed quietly, upgraded with its progress bar, uninstalled" \
+  scripts/test-msi.sh
 stage live-windows "tovrel-serve.exe under Wine sees a save of a list file in a Korean folder" \
   scripts/test-live-windows.sh
 stage packages "cmake --install and the .deb" scripts/test-packages.sh

@@ -1,6 +1,9 @@
 #include "serve/asset_tree.h"
 
+#include <string>
 #include <system_error>
+
+#include "system/files.h"
 
 namespace tovrel {
 
@@ -8,15 +11,19 @@ std::vector<std::filesystem::path> assetTreeCandidates(const std::filesystem::pa
   return {programDir / "assets", (programDir / ".." / "share" / "tovrel" / "assets")};
 }
 
-std::optional<std::filesystem::path> findAssetTree(const std::filesystem::path& programDir) {
-  for (const std::filesystem::path& tree : assetTreeCandidates(programDir)) {
+Status findAssetTree(const std::filesystem::path& programDir, std::filesystem::path& tree) {
+  std::string looked;
+  for (const std::filesystem::path& candidate : assetTreeCandidates(programDir)) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(tree / "dist" / "vis.js", error)) {
-      const std::filesystem::path real = std::filesystem::canonical(tree, error);
-      return error ? tree : real;
+    if (std::filesystem::is_regular_file(candidate / "dist" / "vis.js", error)) {
+      const std::filesystem::path real = std::filesystem::canonical(candidate, error);
+      tree = error ? candidate : real;
+      return {};
     }
+    looked += (looked.empty() ? "'" : " or '") + utf8FromPath(candidate.lexically_normal()) + "'";
   }
-  return std::nullopt;
+  return fault("the asset tree is missing: no dist/vis.js in " + looked +
+               " (reinstall tovrel, or build it again)");
 }
 
 }  // namespace tovrel

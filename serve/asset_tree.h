@@ -2,8 +2,9 @@
 #define TOVREL_SERVE_ASSET_TREE_H_
 
 #include <filesystem>
-#include <optional>
 #include <vector>
+
+#include "system/status.h"
 
 namespace tovrel {
 
@@ -12,8 +13,9 @@ namespace tovrel {
 // `../share/tovrel/assets` (installed on Linux, /usr/bin beside /usr/share).
 std::vector<std::filesystem::path> assetTreeCandidates(const std::filesystem::path& programDir);
 
-// The first of the candidates that holds dist/vis.js.
-std::optional<std::filesystem::path> findAssetTree(const std::filesystem::path& programDir);
+// The first of the candidates that holds dist/vis.js, links resolved; a fault naming them all
+// when none does.
+Status findAssetTree(const std::filesystem::path& programDir, std::filesystem::path& tree);
 
 }  // namespace tovrel
 

@@ -1,8 +1,11 @@
 #include "system/files.h"
 
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "system/files_internal.h"
+#include "system/tree_file.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +72,43 @@ Status createTemporaryFile(const FileName& beside, fs::path& temporary, std::FIL
     if (!existsAlready(temporary)) break;  // a left-over temporary file: try the next name
   }
   return fileFault(FileAction::kCreate, beside, reason);
+}
+
+Status readRegularFileUpTo(const FileName& file, std::uint64_t most, const Message& tooLarge,
+                           LargeVector<char>& content) {
+  content.clear();
+  fs::path folder = file.native.parent_path(), tree;
+  if (folder.empty()) folder = ".";
+  if (Status resolved = resolvePath(FileName{folder, file.shown, file.role}, tree);
+      !resolved.ok()) {
+    return resolved;
+  }
+  const std::string name = utf8FromPath(file.native.filename());
+  Message whyNot;
+  std::optional<TreeFile> opened = openInTree(tree, std::span(&name, 1), &whyNot);
+  if (!opened) return fileFault(FileAction::kRead, file, std::move(whyNot));
+  if (opened->version.size > most) return fileFault(FileAction::kRead, file, tooLarge);
+  if (Status read = readFileStart(*opened, most + 1, content); !read.ok()) {
+    return fileFault(FileAction::kRead, file, std::move(read.reason));
+  }
+  if (content.size() > most) {
+    content.clear();
+    return fileFault(FileAction::kRead, file, tooLarge);
+  }
+  return {};
+}
+
+bool isInTemporaryFolder(const fs::path& path) {
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  fs::path folder, inside;
+  if (error || !resolvePath(FileName{temporary, {}, FileRole::kFolder}, folder).ok() ||
+      !resolvePath(FileName{path, {}, FileRole::kFile}, inside).ok()) {
+    return false;
+  }
+  const std::string base = utf8FromPath(folder), whole = utf8FromPath(inside);
+  return whole.size() > base.size() && sameFileNames(whole.substr(0, base.size()), base) &&
+         (isPathSeparator(whole[base.size()]) || isPathSeparator(base.back()));
 }
 
 void removeTemporaryFile(const fs::path& temporary) {

@@ -50,6 +50,15 @@ Status readWholeFile(const FileName& file, LargeVector<char>& content);
 // both are faults.
 Status readRegularFile(const FileName& file, std::string& content);
 
+// Reads a file that may have been put in place by anyone: a list file that tovrel-serve
+// watches. It is opened without blocking, so that a pipe or a device in its place is a fault
+// and not a wait; a link is followed only where it leads inside the file's folder and names
+// nothing hidden; only a regular file is read, and only when it is at most `most` bytes,
+// of which at most one more is read, so that one that grows meanwhile cannot fill the
+// memory. A larger one is a fault whose reason is `tooLarge`.
+Status readRegularFileUpTo(const FileName& file, std::uint64_t most, const Message& tooLarge,
+                           LargeVector<char>& content);
+
 struct FileStamp {
   bool regular = false;  // a regular file: not a folder, a link, a device...
   bool folder = false;
@@ -68,6 +77,11 @@ Status listFolder(const FileName& folder, std::vector<std::string>& names);
 
 // The absolute path of `file` with its links resolved; the file must exist.
 Status resolvePath(const FileName& file, std::filesystem::path& real);
+
+// Whether `path` lies in the system's folder of temporary files (TMPDIR or /tmp; on Windows
+// %TEMP%, where Explorer unpacks a program started from inside a .zip), links and short names
+// resolved. False when either cannot be resolved.
+bool isInTemporaryFolder(const std::filesystem::path& path);
 
 // Fails when the existing file may not be written by this process. The file is opened for
 // appending and closed at once, so its content stays as it was; the system's own test

@@ -25,6 +25,10 @@ struct OpenedFile {
 // Creates the file `path`, which must not exist yet, and opens it for writing bytes.
 OpenedFile createNewFile(const std::filesystem::path& path);
 
+// Whether two paths of UTF-8 text name the same file: exactly, or on Windows in any letter
+// case.
+bool sameFileNames(std::string_view a, std::string_view b);
+
 // The system's reason why a name is too long.
 std::string nameTooLongReason();
 

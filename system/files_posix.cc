@@ -88,11 +88,14 @@ Status readFile(const FileName& file, Bytes& content, int flags, bool regularOnl
 
 bool isPathSeparator(char c) { return c == '/'; }
 
+bool sameFileNames(std::string_view a, std::string_view b) { return a == b; }
+
 std::string nameTooLongReason() { return reasonFor(ENAMETOOLONG, ENAMETOOLONG); }
 
 OpenedFile createNewFile(const fs::path& path) {
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  // "e": close-on-exec, so that no program started meanwhile holds the file.
+  std::FILE* file = std::fopen(path.c_str(), "wbxe");
   if (file == nullptr) return {nullptr, reasonFor(errno, EACCES)};
   std::setvbuf(file, nullptr, _IONBF, 0);  // a page comes in large pieces already
   return {file, {}};
@@ -158,7 +161,7 @@ Status resolvePath(const FileName& file, fs::path& real) {
 
 Status checkWritable(const FileName& file) {
   errno = 0;
-  std::FILE* opened = std::fopen(file.native.c_str(), "ab");
+  std::FILE* opened = std::fopen(file.native.c_str(), "abe");
   if (opened == nullptr) return fileFault(FileAction::kWrite, file, reasonFor(errno, EACCES));
   std::fclose(opened);
   return {};

@@ -73,6 +73,22 @@ TEST_F(FilesTest, StatTellsSizeAndKind) {
   EXPECT_EQ(stamp.size, 5u);
 }
 
+// A program run from inside a .zip that Explorer opened runs from the temporary folder.
+TEST_F(FilesTest, TheTemporaryFolderIsToldApart) {
+  const fs::path temporary = fs::temp_directory_path();
+  EXPECT_TRUE(isInTemporaryFolder(dir_));
+  writeFile(dir_ / "tovrel-serve.exe", "");
+  EXPECT_TRUE(isInTemporaryFolder(dir_ / "tovrel-serve.exe"));
+  EXPECT_FALSE(isInTemporaryFolder(temporary));
+  EXPECT_FALSE(isInTemporaryFolder(temporary.root_path()));
+  EXPECT_FALSE(isInTemporaryFolder(dir_ / "missing"));
+#ifdef _WIN32
+  std::wstring upper = dir_.wstring();
+  for (wchar_t& c : upper) c = towupper(c);
+  EXPECT_TRUE(isInTemporaryFolder(fs::path(upper)));
+#endif
+}
+
 #ifdef _WIN32
 // A read that fails is a fault with Windows' reason, not a file cut short: here the handle
 // may not read at all.

@@ -33,7 +33,8 @@ bool isFolder(const fs::path& path) {
 
 // A handle of Windows as a C library stream, opened with `flags` and `mode`.
 OpenedFile streamOf(HANDLE handle, int flags, const char* mode) {
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY | _O_NOINHERIT);
   if (descriptor == -1) {
     CloseHandle(handle);
     return {nullptr, windowsReason(ERROR_TOO_MANY_OPEN_FILES)};
@@ -121,6 +122,12 @@ Status readFile(const FileName& file, Bytes& content, DWORD flags, bool regularO
 }  // namespace
 
 bool isPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool sameFileNames(std::string_view a, std::string_view b) {
+  const std::wstring wideA = wideFromUtf8(a), wideB = wideFromUtf8(b);
+  return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
 
 std::string nameTooLongReason() { return windowsReason(ERROR_FILENAME_EXCED_RANGE); }
 

@@ -16,6 +16,11 @@ Language systemLanguage();
 // and "ko_KR@euro" are Korean; anything else ("en_US", "C", "", "kok") is English.
 Language languageOfTag(std::string_view tag);
 
+// The language a browser asks for first in its Accept-Language header ("ko-KR,ko;q=0.9,
+// en;q=0.8"): the range of the highest weight, the first of those of one weight; English for
+// none, or "*".
+Language preferredLanguage(std::string_view acceptLanguage);
+
 // `message` in the system's language.
 std::string say(const Message& message);
 

@@ -30,5 +30,24 @@ TEST(LanguageTest, TagsOfKoreanAreKorean) {
   for (const auto& c : kCases) EXPECT_EQ(languageOfTag(c.tag), c.language) << c.tag;
 }
 
+TEST(LanguageTest, ABrowsersFirstChoiceIsItsLanguage) {
+  const struct {
+    const char* header;
+    Language language;
+  } kCases[] = {
+      {"ko-KR,ko;q=0.9,en-US;q=0.8,en;q=0.7", Language::kKorean},
+      {"en-US,en;q=0.9,ko;q=0.8", Language::kEnglish},
+      {"en;q=0.5, ko;q=0.8", Language::kKorean},
+      {"ko;q=0.8, en;q=0.8", Language::kKorean},  // the first of one weight
+      {" ko ", Language::kKorean},
+      {"ko;q=0", Language::kEnglish},  // not wanted at all
+      {"*", Language::kEnglish},
+      {"", Language::kEnglish},
+      {",,;q=", Language::kEnglish},
+      {"de-DE", Language::kEnglish},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(preferredLanguage(c.header), c.language) << c.header;
+}
+
 }  // namespace
 }  // namespace tovrel

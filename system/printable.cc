@@ -27,6 +27,13 @@ size_t sequenceLength(std::string_view text, size_t at, char32_t& cp) {
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// The marks and embeddings that change the order in which a terminal shows a line, so that a
+// name could make the rest of it read otherwise.
+bool isBidirectionalControl(char32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 }  // namespace
 
 std::string printable(std::string_view text) {
@@ -35,7 +42,7 @@ std::string printable(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     char32_t cp = 0;
     const size_t length = sequenceLength(text, at, cp);
-    if (length == 0 || isControl(cp)) {
+    if (length == 0 || isControl(cp) || isBidirectionalControl(cp)) {
       out += '?';
       at += length == 0 ? 1 : length;
     } else {

@@ -35,6 +35,17 @@ TEST(PrintableTest, ControlsAndBrokenBytesBecomeQuestionMarks) {
       // U+00A0, U+2028 and a four-byte character are characters like any other.
       {"\xc2\xa0\xe2\x80\xa8\xf0\x9f\x98\x80", "\xc2\xa0\xe2\x80\xa8\xf0\x9f\x98\x80"},
       {std::string_view("nul\0z", 5), "nul?z"},
+      // Each bidirectional control, which would show "exe.lst" as "tsl.exe" and the like.
+      {"\xd8\x9c|\xe2\x80\x8e|\xe2\x80\x8f", "?|?|?"},
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae", "?????"},
+      {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "????"},
+      {"report\xe2\x80\xaetsl.exe", "report?tsl.exe"},
+      // Their neighbours stay: U+061B, U+200D (which joins emoji), U+2029, U+202F, U+2065,
+      // U+206A; and Hangul with its fillers U+115F, U+1160, U+3164 and U+FFA0.
+      {"\xd8\x9b\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+       "\xd8\x9b\xe2\x80\x8d\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+      {"\xe1\x85\x9f\xe1\x85\xa0\xe3\x85\xa4\xef\xbe\xa0\xea\xb0\x80.lst",
+       "\xe1\x85\x9f\xe1\x85\xa0\xe3\x85\xa4\xef\xbe\xa0\xea\xb0\x80.lst"},
   };
   for (const Case& c : kCases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
 }

@@ -12,6 +12,16 @@ namespace tovrel {
 // taken again at once. An older system without the option still listens.
 void setListenOptions(tcp::acceptor& acceptor);
 
+// Keeps the socket from every program this one starts, the browser above all, which would
+// otherwise hold the port after this program has stopped: close-on-exec, or on Windows not
+// inheritable. Asio opens and accepts sockets without it.
+void keepFromChildren(tcp::acceptor& acceptor);
+void keepFromChildren(tcp::socket& socket);
+
+// The account of the program that listens at `endpoint` on this machine, as the system tells
+// it ("bob", or "uid 1001" for one without a name); empty where it does not tell.
+std::string listenerAccount(const tcp::endpoint& endpoint);
+
 // The system's words for a fault of a socket: on Windows those of FormatMessageW.
 std::string socketReason(const boost::system::error_code& error);
 

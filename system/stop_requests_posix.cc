@@ -1,6 +1,7 @@
 #include "system/stop_requests.h"
 
 #include <signal.h>
+#include <sys/types.h>
 
 namespace tovrel {
 
@@ -11,5 +12,7 @@ std::shared_ptr<void> watchStopRequests(asio::io_context& io, std::function<void
   });
   return signals;
 }
+
+bool requestStop(int id) { return id > 0 && kill(static_cast<pid_t>(id), SIGTERM) == 0; }
 
 }  // namespace tovrel

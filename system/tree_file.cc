@@ -5,11 +5,14 @@
 namespace tovrel {
 
 TreeFile::TreeFile(TreeFile&& other) noexcept
-    : native(std::exchange(other.native, -1)), version(other.version) {}
+    : native(std::exchange(other.native, -1)),
+      version(other.version),
+      linkTarget(std::move(other.linkTarget)) {}
 
 TreeFile& TreeFile::operator=(TreeFile&& other) noexcept {
   std::swap(native, other.native);
   version = other.version;
+  linkTarget = std::move(other.linkTarget);
   return *this;
 }
 

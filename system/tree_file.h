@@ -9,6 +9,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "system/catalogue.h"
+#include "system/huge_pages.h"
+#include "system/status.h"
 
 namespace tovrel {
 
@@ -27,6 +32,9 @@ struct FileVersion {
 struct TreeFile {
   std::intptr_t native = -1;  // a POSIX descriptor, or a Windows HANDLE
   FileVersion version;
+  // Where the file lies under the tree when a link led to it, one name a step; empty when
+  // no link was followed. What may be served is judged by these names too.
+  std::vector<std::string> linkTarget;
 
   TreeFile() = default;
   TreeFile(TreeFile&& other) noexcept;
@@ -40,14 +48,19 @@ struct TreeFile {
 // resolved. On POSIX systems it is opened one name at a time with openat, and a link is
 // followed only where its target lies inside the tree and names nothing hidden; on Windows
 // the final path of the opened handle must lie inside the tree. Nothing when it is missing,
-// not a regular file, outside, or cannot be opened. A pipe or device in its place does not
-// block.
+// not a regular file, outside, or cannot be opened, and then `whyNot`, when given, has the
+// reason: the system's, Text::kNotARegularFile or Text::kLinkLeadsOut. A pipe or device in
+// its place does not block.
 std::optional<TreeFile> openInTree(const std::filesystem::path& tree,
-                                   std::span<const std::string> names);
+                                   std::span<const std::string> names, Message* whyNot = nullptr);
 
-// All of an open file from its start, `size` bytes as it was opened; nothing when reading
-// fails.
-std::optional<std::string> readWholeFile(const TreeFile& file);
+// All of an open file from its start, `size` bytes as it was opened.
+Status readTreeFile(const TreeFile& file, std::string& content);
+
+// An open file from its start to its end, or its first `most` bytes when it is longer (so
+// that a file that grows while it is read, or whose size was not what it is, cannot take
+// more memory than that).
+Status readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content);
 
 }  // namespace tovrel
 

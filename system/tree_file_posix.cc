@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMostLinks = 40;
+
+Message reasonOf(int error) { return asGiven(std::generic_category().message(error)); }
 
 struct Descriptor {
   int fd = -1;
@@ -68,27 +73,37 @@ TreeFile::~TreeFile() {
   if (native >= 0) close(static_cast<int>(native));
 }
 
-std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::string> names) {
+std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::string> names,
+                                   Message* whyNot) {
+  const auto refuse = [whyNot](Message reason) -> std::optional<TreeFile> {
+    if (whyNot != nullptr) *whyNot = std::move(reason);
+    return std::nullopt;
+  };
   std::vector<std::string> left(names.begin(), names.end());
+  bool linked = false;
   for (int links = 0; links <= kMostLinks; ++links) {
     Descriptor folder{open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd < 0 || left.empty()) return std::nullopt;
+    if (folder.fd < 0) return refuse(reasonOf(errno));
+    if (left.empty()) return refuse(reasonOf(ENOENT));
     std::vector<std::string> walked;
     bool followed = false;
     for (size_t i = 0; i < left.size() && !followed; ++i) {
       const bool last = i + 1 == left.size();
-      const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY);
+      const int flags =
+          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | (last ? O_NONBLOCK : O_DIRECTORY);
       Descriptor next{openat(folder.fd, left[i].c_str(), flags)};
       if (next.fd < 0) {
+        const int error = errno;
         std::string target;
-        if ((errno != ELOOP && errno != ENOTDIR) || !isLink(folder.fd, left[i], target)) {
-          return std::nullopt;
+        if ((error != ELOOP && error != ENOTDIR) || !isLink(folder.fd, left[i], target)) {
+          return refuse(reasonOf(error));
         }
         std::optional<std::vector<std::string>> names = targetNames(tree, walked, target);
-        if (!names) return std::nullopt;
+        if (!names) return refuse(Text::kLinkLeadsOut);
         names->insert(names->end(), left.begin() + static_cast<std::ptrdiff_t>(i) + 1, left.end());
         left = std::move(*names);
-        followed = true;  // walked again from the tree, with the link's target in its place
+        followed = linked =
+            true;  // walked again from the tree, with the link's target in its place
         continue;
       }
       if (!last) {
@@ -97,7 +112,8 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
         continue;
       }
       struct stat info;
-      if (fstat(next.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+      if (fstat(next.fd, &info) != 0) return refuse(reasonOf(errno));
+      if (!S_ISREG(info.st_mode)) return refuse(Text::kNotARegularFile);
       TreeFile file;
       file.native = std::exchange(next.fd, -1);
       file.version = {
@@ -105,25 +121,55 @@ std::optional<TreeFile> openInTree(const fs::path& tree, std::span<const std::st
           static_cast<std::uint64_t>(info.st_size),
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
           static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+      if (linked) {
+        file.linkTarget = std::move(walked);
+        file.linkTarget.push_back(left[i]);
+      }
       return file;
     }
   }
-  return std::nullopt;
+  return refuse(reasonOf(ELOOP));
 }
 
-std::optional<std::string> readWholeFile(const TreeFile& file) {
-  std::string content(static_cast<size_t>(file.version.size), '\0');
+Status readTreeFile(const TreeFile& file, std::string& content) {
+  content.assign(static_cast<size_t>(file.version.size), '\0');
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t got = pread(static_cast<int>(file.native), content.data() + done,
                               content.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return pathlessFault("cannot read", std::generic_category().message(errno));
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
   content.resize(done);
-  return content;
+  return {};
+}
+
+Status readFileStart(const TreeFile& file, std::uint64_t most, LargeVector<char>& content) {
+  content.clear();
+  if (most == 0) return {};
+  try {
+    // The size it was opened with, and a byte more to find that it has grown.
+    content.resize(static_cast<size_t>(std::min(file.version.size, most - 1) + 1));
+    size_t done = 0;
+    for (;;) {
+      if (done == content.size()) {
+        if (done >= most) break;
+        content.resize(static_cast<size_t>(std::min<std::uint64_t>(most, 2 * done)));
+      }
+      const ssize_t got = pread(static_cast<int>(file.native), content.data() + done,
+                                content.size() - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return pathlessFault(Text::kCannotReadFile, reasonOf(errno));
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    content.resize(done);
+  } catch (const std::bad_alloc&) {
+    return pathlessFault(Text::kCannotReadFile, reasonOf(ENOMEM));
+  }
+  return {};
 }
 
 }  // namespace tovrel

@@ -24,7 +24,7 @@
 #include "listfile/model_text.h"
 #include "listfile/utf8.h"
 #include "page/page_stream.h"
-#include "serve/live/findings_report.h"
+#include "serve/live/show/findings_report.h"
 
 namespace {
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Draws the programs' icon, a small network graph, and writes it as windows/tovrel.ico.
+"""Draws the programs' icon, a small network graph, and writes it as windows/tovrel.ico; or,
+with --list-file, the icon of list files, windows/list-file.ico.
 
-A hub joined to three round nodes, two of which are joined to each other, on a rounded
-square in blue.
+The programs' icon: a hub joined to three round nodes, two of which are joined to each other,
+on a rounded square in blue. The list files': the same graph in blue on a white sheet with
+its corner folded, lines of text above it where there is room, so that Explorer tells a list
+file from the programs at a glance.
 Each size is drawn on its own pixel grid (not scaled down from the largest), with strokes
 kept at least a pixel wide, so that the 16 px icon stays readable. Every size is a PNG
 inside the .ico, which Windows reads from Vista on.
 
 Usage (from the repository root):
   python3 tools/make_icon.py [--output windows/tovrel.ico] [--preview build/icon-preview.png]
+  python3 tools/make_icon.py --list-file [--output windows/list-file.ico] [--preview ...]
 
 The preview shows every size at its own size on a light and on a dark ground, and the small
 sizes enlarged pixel for pixel, to look at before committing a changed icon.
@@ -36,6 +40,19 @@ NODES = ((0.50, 0.53, 0.14), (0.25, 0.27, 0.105), (0.77, 0.29, 0.105), (0.33, 0.
 EDGES = ((0, 1), (0, 2), (0, 3), (1, 2))
 EDGE_WIDTH = 0.075
 CORNER = 0.2
+
+# The list file's sheet, in 0..1 of the icon: its box, the folded corner's size, and the box
+# of the graph drawn on it.
+SHEET = (0.15, 0.04, 0.85, 0.96)
+FOLD = 0.24
+SHEET_GRAPH = (0.20, 0.36, 0.80, 0.92)
+SMALL_SHEET_GRAPH = (0.17, 0.22, 0.83, 0.94)  # below 32 px, with no lines of text above
+SHEET_BORDER = (0.47, 0.53, 0.62)
+SHEET_GROUND = (1.0, 1.0, 1.0)
+SHEET_FOLD = (0.83, 0.87, 0.92)
+SHEET_TEXT = (0.62, 0.67, 0.74)
+SHEET_EDGE = GROUND_BOTTOM
+SHEET_NODE = GROUND_TOP
 
 
 def rounded_square(x0, y0, side, radius):
@@ -66,6 +83,71 @@ def segment(ax, ay, bx, by, width):
     return distance, box
 
 
+def convex(points):
+    """A convex polygon of points in clockwise order on screen (y down): inside, the distance
+    to the nearest side; outside, the largest distance to a side's line, which is never more
+    than the true one (enough to tell a pixel that no side reaches)."""
+    sides = []
+    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+        length = math.hypot(bx - ax, by - ay)
+        nx, ny = (by - ay) / length, (ax - bx) / length  # outward, for clockwise on screen
+        sides.append((nx, ny, nx * ax + ny * ay))
+
+    def distance(x, y):
+        return max(nx * x + ny * y - c for nx, ny, c in sides)
+
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return distance, (min(xs), min(ys), max(xs), max(ys))
+
+
+def graph_shapes(x0, y0, x1, y1, edge, node, width):
+    """The graph of NODES and EDGES drawn into the box, nodes at least 1.6 px across."""
+    def at(x, y):
+        return x0 + x * (x1 - x0), y0 + y * (y1 - y0)
+
+    shapes = []
+    for a, b in EDGES:
+        (ax, ay), (bx, by) = at(*NODES[a][:2]), at(*NODES[b][:2])
+        shapes.append((*segment(ax, ay, bx, by, width), edge))
+    for index, (x, y, r) in enumerate(NODES):
+        cx, cy = at(x, y)
+        shapes.append((*circle(cx, cy, max(1.6, r * (x1 - x0))), HUB if index == 0 else node))
+    return shapes
+
+
+def list_file_shapes_for(size):
+    """The sheet: a border, the white ground inset by a pixel or more, the folded corner, two
+    lines of text from 32 px on, and the graph."""
+    def px(x, y):
+        return x * size, y * size
+
+    left, top, right, bottom = SHEET
+    fold = FOLD * size
+    border = max(1.0, size / 32)
+
+    def sheet(inset):
+        (l, t), (r, b) = px(left, top), px(right, bottom)
+        l, t, r, b = l + inset, t + inset, r - inset, b - inset
+        cut = fold - inset * (math.sqrt(2) - 1)
+        return convex([(l, t), (r - cut, t), (r, t + cut), (r, b), (l, b)])
+
+    (r, t) = px(right, top)
+    shapes = [(*sheet(0), SHEET_BORDER), (*sheet(border), SHEET_GROUND),
+              (*convex([(r - fold, t), (r, t + fold), (r - fold, t + fold)]), SHEET_BORDER),
+              (*convex([(r - fold + border, t + border * 2.4), (r - border * 2.4, t + fold - border),
+                        (r - fold + border, t + fold - border)]), SHEET_FOLD)]
+    if size >= 32:
+        width = max(1.0, size / 24)
+        for y, end in ((0.16, 0.50), (0.26, 0.57)):
+            (ax, ay), (bx, by) = px(left + 0.11, y), px(end, y)
+            shapes.append((*segment(ax, ay, bx, by, width), SHEET_TEXT))
+    graph = SHEET_GRAPH if size >= 32 else SMALL_SHEET_GRAPH
+    (gx0, gy0), (gx1, gy1) = px(*graph[:2]), px(*graph[2:])
+    shapes += graph_shapes(gx0, gy0, gx1, gy1, SHEET_EDGE, SHEET_NODE,
+                           max(1.0, EDGE_WIDTH * (gx1 - gx0)))
+    return shapes
+
+
 def shapes_for(size):
     """Returns [(distance, box, colour)] in pixels, painted in order; colour is a function of
     y or a constant."""
@@ -78,23 +160,13 @@ def shapes_for(size):
         return tuple(a + (b - a) * t for a, b in zip(GROUND_TOP, GROUND_BOTTOM))
 
     shapes = [(ground_distance, ground_box, ground_colour)]
-
-    def at(x, y):
-        return margin + x * side, margin + y * side
-
-    width = max(1.0, EDGE_WIDTH * side)
-    for a, b in EDGES:
-        (ax, ay), (bx, by) = at(*NODES[a][:2]), at(*NODES[b][:2])
-        shapes.append((*segment(ax, ay, bx, by, width), EDGE))
-    for index, (x, y, r) in enumerate(NODES):
-        cx, cy = at(x, y)
-        shapes.append((*circle(cx, cy, max(1.6, r * side)), HUB if index == 0 else NODE))
-    return shapes
+    return shapes + graph_shapes(margin, margin, margin + side, margin + side, EDGE, NODE,
+                                 max(1.0, EDGE_WIDTH * side))
 
 
-def render(size):
+def render(size, shapes_of=shapes_for):
     """Returns rows of (r, g, b, a) bytes for the icon at size px."""
-    shapes = shapes_for(size)
+    shapes = shapes_of(size)
     grid = 8 if size <= 48 else 4  # samples per pixel along each axis
     offsets = [(i + 0.5) / grid for i in range(grid)]
     rows = []
@@ -199,11 +271,16 @@ def preview(pictures, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--output", default="windows/tovrel.ico")
+    parser.add_argument("--list-file", action="store_true",
+                        help="the icon of list files instead of the programs'")
+    parser.add_argument("--output")
     parser.add_argument("--preview", help="also write a PNG preview here")
     args = parser.parse_args()
+    if args.output is None:
+        args.output = "windows/list-file.ico" if args.list_file else "windows/tovrel.ico"
 
-    pictures = {size: render(size) for size in SIZES}
+    shapes_of = list_file_shapes_for if args.list_file else shapes_for
+    pictures = {size: render(size, shapes_of) for size in SIZES}
     images = {size: png(size, size, rows, 6) for size, rows in pictures.items()}
     with open(args.output, "wb") as f:
         f.write(ico(images))

@@ -1,8 +1,9 @@
 // How live pages of tovrel-serve hear of changes, in Chromium: each has one WebSocket, which
 // the browser does not count among its few connections to a server, so that twenty tabs each
-// redraw a save and the server's other pages still open. A socket that drops is opened again;
-// a page that cannot have one asks for each change with a held request instead, which also
-// tells it when the server has gone or no longer knows the page. Each change is waited for,
+// redraw a save and the server's other pages still open. A socket that drops, or is refused
+// before it opens, is opened again after a back-off; while a page has none it asks for each
+// change with a held request instead, which also tells it when the server has gone or no
+// longer knows the page. Each change is waited for,
 // not timed: bench/live.sh measures how long a save takes to be drawn.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -111,34 +112,57 @@ describe('live tabs of one tovrel-serve', () => {
   });
 });
 
-describe('a live page whose WebSocket ends', () => {
-  let browser;
-  before(async () => { browser = await launchBrowser(); });
-  after(async () => { await browser?.close(); });
+// Counts the page's WebSockets in `window.sockets`; with `refuseFirst`, the first is refused
+// before the page sees it open, as by a server with all of its places taken.
+function countSockets(refuseFirst) {
+  const Real = window.WebSocket;
+  window.sockets = [];
+  window.WebSocket = function (url) {
+    const socket = new Real(refuseFirst && window.sockets.length === 0 ? url + '-refused' : url);
+    window.sockets.push(socket);
+    return socket;
+  };
+}
 
-  test('opens another when it drops, and follows the list file on it', async () => {
-    fs.writeFileSync(list, listText(TWO));
-    const server = await startLive(list);
-    try {
-      await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
+describe('a live page whose WebSocket ends', () => {
+  // How the first socket ends: each page opens another, and follows the list file on it.
+  const ends = [
+    ['drops soon after it opens', false, async (context) => {
       let opened = 0;
-      await browser.context.routeWebSocket(/\.events$/, (socket) => {
+      // As a sleeping laptop's would.
+      await context.routeWebSocket(/\.events$/, (socket) => {
         socket.connectToServer();
-        // The first is dropped soon after it opens, as a sleeping laptop's would be.
         if (++opened === 1) setTimeout(() => socket.close({ code: 4000 }), 300);
       });
-      const { page, log } = await openPage(browser.context, server.url);
-      await drawsNodes(page, ['p1', 'p2']);
-      for (const start = Date.now(); opened < 2 && Date.now() - start < WAIT_MS;) await sleep(50);
-      assert.equal(opened, 2, 'no second socket');
-      fs.writeFileSync(list, listText([...TWO, 'p3 Person Hong_Sim']));
-      await drawsNodes(page, ['p1', 'p2', 'p3']);
-      assert.deepEqual(polls(log), []);
-      assert.deepEqual(log.errors, []);
-    } finally {
-      await server.stop();
-    }
-  });
+    }],
+    ['is refused before the page sees it open', true, async () => {}],
+  ];
+  for (const [name, refuseFirst, endFirst] of ends) {
+    test(`opens another when the first ${name}, and follows the list file on it`, async () => {
+      fs.writeFileSync(list, listText(TWO));
+      const server = await startLive(list);
+      const browser = await launchBrowser();
+      try {
+        await confine(browser.context, { origin: server.origin, base: 'http://localhost:8213' });
+        await browser.context.addInitScript(countSockets, refuseFirst);
+        await endFirst(browser.context);
+        const { page, log } = await openPage(browser.context, server.url);
+        await drawsNodes(page, ['p1', 'p2']);
+        const secondOpen = () => window.sockets.length >= 2 && window.sockets.at(-1).readyState === 1;
+        for (const start = Date.now(); !(await page.evaluate(secondOpen)) && Date.now() - start < WAIT_MS;) await sleep(50);
+        assert.ok(await page.evaluate(secondOpen), 'no second socket open');
+        // A poll made meanwhile is dropped, and the save comes on the socket alone.
+        const pollsBefore = polls(log).length;
+        fs.writeFileSync(list, listText([...TWO, 'p3 Person Hong_Sim']));
+        await drawsNodes(page, ['p1', 'p2', 'p3']);
+        assert.equal(polls(log).length, pollsBefore, 'polled with a socket open');
+        assert.deepEqual(log.errors, []);
+      } finally {
+        await browser.close();
+        await server.stop();
+      }
+    });
+  }
 });
 
 describe('a live page of a tovrel-serve that stops', () => {

@@ -4,6 +4,7 @@
 // rows that focus their node; names shown as text; the Korean words. Each change is waited
 // for, never timed.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -453,5 +454,121 @@ describe('live page tools in Korean', () => {
     ]);
     assert.equal(download.suggestedFilename(), '가족.png');
     await page.screenshot({ path: screenshotPath('live-tools-ko') });
+  });
+});
+
+// A family tree of 2,000 people (bench/make_family_list.py) on a laptop's screen, 1366 by 768
+// at 125 %: the picture is sized for its labels, the Korean keyboard's double finals find, the
+// legend keeps its room beside find's suggestions, and a notice leaves the tools uncovered.
+describe('live page tools on a large family tree and a small screen', () => {
+  const family = path.join(BUILD, 'browser-test', 'tools-family.lst');
+  fs.mkdirSync(path.dirname(family), { recursive: true });
+  execFileSync('python3', [path.join(BUILD, '..', 'bench', 'make_family_list.py'), '2000', family]);
+  const suite = liveSuite('tools-family', '가계도.lst', fs.readFileSync(family),
+    [[], { viewport: { width: 1093, height: 520 }, deviceScaleFactor: 1.25 }]);
+
+  // The size of the PNG that the save button downloads, from its header, and what the page said.
+  async function savedSize(page) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: WAIT_MS }),
+      page.click('#tovrel-save-button'),
+    ]);
+    const bytes = fs.readFileSync(await download.path());
+    assert.equal(bytes.subarray(1, 4).toString(), 'PNG');
+    return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20),
+      said: await page.textContent('#tovrel-live-message') };
+  }
+
+  // The shown nodes' extent with their labels, and the smallest label's height, in the
+  // network's units.
+  function extent() {
+    let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity, font = Infinity;
+    for (const id of network.body.data.nodes.getIds()) {
+      const box = network.getBoundingBox(id);
+      left = Math.min(left, box.left); right = Math.max(right, box.right);
+      top = Math.min(top, box.top); bottom = Math.max(bottom, box.bottom);
+      font = Math.min(font, network.body.nodes[id].options.font.size);
+    }
+    return { width: right - left, height: bottom - top, font };
+  }
+
+  test('the picture of a large tree has labels 12 pixels high, or says why not', async (t) => {
+    const { page } = suite;
+    for (const button of ['#btn-Vertical', '#btn-Horizontal']) {
+      await page.click(button);
+      await page.waitForFunction(() => network.body.data.nodes.length === 2000 && network.getScale() > 0,
+        null, { timeout: WAIT_MS });
+      const shown = await page.evaluate(extent);
+      const picture = await savedSize(page);
+      const canvas = await page.evaluate(() => [document.querySelector('#mynetwork canvas').width,
+        document.querySelector('#mynetwork canvas').height]);
+      // Far more than the twice-the-canvas of a small graph.
+      assert.ok(picture.width * picture.height > 8 * canvas[0] * canvas[1], JSON.stringify({ picture, canvas }));
+      const labelPixels = Math.min(picture.width / (shown.width * 1.1), picture.height / (shown.height * 1.1)) * shown.font;
+      t.diagnostic(`${button}: ${picture.width} x ${picture.height} pixels, labels ${labelPixels.toFixed(1)} px high`);
+      if (/^Saved /.test(picture.said)) {
+        assert.ok(labelPixels >= 11.9, JSON.stringify({ labelPixels, picture, shown }));
+      } else {
+        assert.match(picture.said, /too large for a picture whose labels are 12 pixels high/);
+        assert.ok(picture.said.includes(`${picture.width} by ${picture.height} pixels`), picture.said);
+      }
+    }
+    await page.click('#btn-Normal');
+  });
+
+  test('two initials typed as one double final find what the two find', async () => {
+    const { page } = suite;
+    await page.click('#tovrel-find-button');
+    const count = async (typed) => {
+      await page.fill('#tovrel-find-input', typed);
+      return page.evaluate(() => document.getElementById('tovrel-find-count').textContent);
+    };
+    const apart = await count('ㄱㅅㅇ');
+    assert.match(apart, /^\d+ nodes match/);
+    assert.equal(await count('ㄳㅇ'), apart);
+    assert.equal(await count('ㅂㅅ'), await count('ㅄ'));
+    await page.keyboard.press('Escape');
+  });
+
+  test('the legend keeps its room beside find\'s suggestions, clear of every button', async () => {
+    const { page } = suite;
+    await page.click('#tovrel-find-button');
+    await page.fill('#tovrel-find-input', 'ㄱ');
+    await page.click('#tovrel-legend-button');
+    await page.waitForFunction(() => document.querySelectorAll('#tovrel-find-list [role=option]').length === 12,
+      null, { timeout: WAIT_MS });
+    const sizes = await page.evaluate(() => {
+      const legend = document.getElementById('tovrel-legend');
+      const shownHeight = legend.getBoundingClientRect().height;
+      const max = legend.style.maxHeight;
+      legend.style.maxHeight = '';
+      const whole = legend.getBoundingClientRect().height;
+      legend.style.maxHeight = max;
+      const below = Math.min(...[...document.querySelectorAll('.vis-navigation .vis-button, #layout-selection input')]
+        .map((b) => b.getBoundingClientRect()).filter((r) => r.height > 0).map((r) => r.top));
+      const first = document.getElementById('tovrel-find').getBoundingClientRect().top;
+      return { shownHeight, whole, room: below - 8 - first };
+    });
+    assert.ok(sizes.shownHeight >= Math.min(sizes.whole, sizes.room / 2) - 14, JSON.stringify(sizes));
+    assert.deepEqual(await page.evaluate(overlapping), []);
+    await page.click('#tovrel-legend-button');
+    await page.keyboard.press('Escape');
+  });
+
+  test('a notice over the page leaves the tools uncovered', async () => {
+    const { page } = suite;
+    const listFile = path.join(BUILD, 'browser-test', 'tools-family', '가계도.lst');
+    const text = fs.readFileSync(listFile);
+    fs.rmSync(listFile);
+    await page.waitForSelector('#tovrel-live-notice', { state: 'visible', timeout: WAIT_MS });
+    const covered = await page.evaluate(() => {
+      const bar = document.getElementById('tovrel-live-notice').getBoundingClientRect();
+      return [...document.querySelectorAll('#tovrel-live-tools button')].map((b) => b.getBoundingClientRect())
+        .filter((r) => r.height > 0 && r.top < bar.bottom).length;
+    });
+    assert.equal(covered, 0);
+    fs.writeFileSync(listFile, text);
+    await page.waitForSelector('#tovrel-live-notice', { state: 'hidden', timeout: WAIT_MS });
+    assert.equal(await page.evaluate(() => document.getElementById('tovrel-live-tools').getBoundingClientRect().top), 8);
   });
 });

@@ -30,6 +30,7 @@ struct Connection {
   // Of the request being answered:
   http::verb method = http::verb::unknown;
   std::string target;
+  std::string logged;  // the target as log lines show it, its secret hidden
   bool keepAlive = false;
   bool answered = false;
   std::shared_ptr<void> response;  // kept alive while it is written

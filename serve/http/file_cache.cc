@@ -59,11 +59,16 @@ std::vector<std::string> namesOf(const std::filesystem::path& relative) {
 
 }  // namespace
 
+std::string_view servedName(const PublishedFile& file, std::string_view asked) {
+  return file.linkTarget.empty() ? asked : std::string_view(file.linkTarget.back());
+}
+
 std::optional<PublishedFile> openPublishedFile(FileCache& cache, const std::filesystem::path& tree,
                                                const std::filesystem::path& file) {
   std::optional<TreeFile> opened = openInTree(tree, namesOf(file.lexically_relative(tree)));
   if (!opened) return std::nullopt;
   PublishedFile published;
+  published.linkTarget = opened->linkTarget;
   published.size = opened->version.size;
   published.etag = etagFor(opened->version);
   const std::string key = file.string();
@@ -81,9 +86,10 @@ std::optional<PublishedFile> openPublishedFile(FileCache& cache, const std::file
     published.file = std::make_shared<TreeFile>(std::move(*opened));
     return published;
   }
-  std::optional<std::string> content = readWholeFile(*opened);
-  if (!content) return std::nullopt;
-  published.bytes = std::make_shared<const std::string>(std::move(*content));
+  std::string content;
+  if (!readTreeFile(*opened, content).ok())
+    return std::nullopt;  // not published, whatever the reason
+  published.bytes = std::make_shared<const std::string>(std::move(content));
   published.size = published.bytes->size();
   // A file that changed while it was read is sent as read, and held once it stands still.
   if (published.size != opened->version.size) return published;

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "system/tree_file.h"
 
@@ -37,8 +39,13 @@ struct PublishedFile {
   std::shared_ptr<const std::string> bytes;  // the whole file, or null for a large one
   std::shared_ptr<TreeFile> file;            // a large one, open, read as it is sent
   std::uint64_t size = 0;
-  std::string etag;  // changes when the file does
+  std::string etag;                     // changes when the file does
+  std::vector<std::string> linkTarget;  // where it lies under the tree, when a link led there
 };
+
+// The name by which a file asked for as `asked` is judged and typed: that of the file a link
+// led to, when one did.
+std::string_view servedName(const PublishedFile& file, std::string_view asked);
 
 // The regular file `file` under `tree` (a folder with its links resolved), opened by
 // openInTree; nothing when it is missing, outside the tree or unreadable.

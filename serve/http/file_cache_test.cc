@@ -118,7 +118,9 @@ TEST_F(FileCacheTest, LargeFilesAreLeftOnDiskAndTheCapacityHolds) {
   EXPECT_EQ(large->bytes, nullptr);
   EXPECT_EQ(large->size, 11u);
   ASSERT_NE(large->file, nullptr);
-  EXPECT_EQ(readWholeFile(*large->file), std::string(11, 'x'));
+  std::string content;
+  ASSERT_TRUE(readTreeFile(*large->file, content).ok());
+  EXPECT_EQ(content, std::string(11, 'x'));
 
   write(tree_ / "a.txt", "aaaaaaa");
   write(tree_ / "b.txt", "bbbbbbb");

@@ -5,6 +5,7 @@
 
 #include "serve/http/connection.h"
 #include "serve/http/request_path.h"
+#include "system/language.h"
 #include "system/printable.h"
 #include "system/sockets.h"
 
@@ -18,6 +19,18 @@ using boost::system::error_code;
 void readRequest(const ConnectionPtr& connection);
 
 std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
+
+// `target` with its segment after the first `prefix` ones as "<secret>": "/live/<secret>/a.htm".
+std::string withSecretHidden(std::string_view target, size_t prefix) {
+  size_t start = 0;
+  for (size_t i = 0; i <= prefix; ++i) {
+    start = target.find('/', start);
+    if (start == std::string_view::npos) return std::string(target);
+    ++start;
+  }
+  const size_t end = std::min(target.find_first_of("/?#", start), target.size());
+  return std::string(target.substr(0, start)) + "<secret>" + std::string(target.substr(end));
+}
 
 // The target as a log line shows it: through printable(), at most 300 bytes of it.
 std::string shownTarget(std::string_view text) {
@@ -77,7 +90,7 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
   if (status >= 400 && !logged) {
     connection->server.log(
         std::to_string(status) + " " + std::string(http::obsolete_reason(reply.status)) + ": " +
-        std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target));
+        std::string(http::to_string(connection->method)) + " " + shownTarget(connection->logged));
   }
   auto head = [&](auto& message) {
     message.result(reply.status);
@@ -86,6 +99,11 @@ void sendReply(const ConnectionPtr& connection, Reply reply, bool logged = false
     if (!reply.cacheControl.empty()) message.set(http::field::cache_control, reply.cacheControl);
     if (!reply.etag.empty()) message.set(http::field::etag, reply.etag);
     message.set("X-Content-Type-Options", "nosniff");
+    // The addresses of live pages hold their secret: no page gets them as its referrer, no
+    // page of another site frames a page of this server or loads what it serves beyond vis.js.
+    message.set("Referrer-Policy", "no-referrer");
+    message.set("Content-Security-Policy", "frame-ancestors 'none'");
+    if (!reply.crossOrigin) message.set("Cross-Origin-Resource-Policy", "same-origin");
   };
   const std::uint64_t size = reply.bytes ? reply.bytes->size() : reply.fileSize;
 
@@ -128,6 +146,9 @@ void answer(const ConnectionPtr& connection, Request request) {
                                      : segmentsUnder(request.segments, route.prefix).has_value();
     if (matches) {
       request.prefixLength = route.prefix.size();
+      if (route.secretAfterPrefix) {
+        connection->logged = withSecretHidden(connection->target, route.prefix.size());
+      }
       return route.handler(request, Responder{connection});
     }
   }
@@ -138,7 +159,7 @@ void answer(const ConnectionPtr& connection, Request request) {
 // gets 500, unless the handler answered before it failed.
 void answerFailure(const ConnectionPtr& connection, std::string_view why) {
   const std::string request =
-      std::string(http::to_string(connection->method)) + " " + shownTarget(connection->target);
+      std::string(http::to_string(connection->method)) + " " + shownTarget(connection->logged);
   const Status failure = pathlessFault("500 Internal Server Error: " + request, std::string(why));
   connection->server.log(statusText(failure));
   if (connection->answered) return;
@@ -182,6 +203,7 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   const http::request<http::empty_body>& head = connection->parser->get();
   connection->method = head.method();
   connection->target = std::string(head.target());
+  connection->logged = connection->target;
   connection->keepAlive = head.keep_alive();
   connection->answered = false;
   if (head.method() != http::verb::get && head.method() != http::verb::head) {
@@ -206,8 +228,13 @@ void onRequestHead(const ConnectionPtr& connection, error_code error) {
   request.target = connection->target;
   request.segments = std::move(*segments);
   request.webSocket = websocket::is_upgrade(head);
+  error_code unknown;
+  request.local = connection->stream.socket().local_endpoint(unknown);
   if (const auto tag = head.find(http::field::if_none_match); tag != head.end()) {
     request.ifNoneMatch = std::string(tag->value());
+  }
+  if (const auto accepted = head.find(http::field::accept_language); accepted != head.end()) {
+    request.language = preferredLanguage(view(accepted->value()));
   }
   connection->stream.expires_never();
   try {
@@ -265,6 +292,7 @@ void Server::acceptNext(tcp::acceptor& acceptor) {
     }
     if (acceptFailing_) log("accepting connections again");
     acceptFailing_ = false;
+    keepFromChildren(socket);
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     auto connection = std::make_shared<Connection>(std::move(socket), *this);
@@ -328,6 +356,7 @@ Status listenOn(Server& server, const tcp::endpoint& endpoint) {
   tcp::acceptor acceptor(server.io_);
   error_code error;
   acceptor.open(endpoint.protocol(), error);
+  if (!error) keepFromChildren(acceptor);
   if (!error) setListenOptions(acceptor);
   if (!error && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), error);
   if (!error) acceptor.bind(endpoint, error);

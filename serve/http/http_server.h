@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "serve/http/beast.h"
+#include "system/catalogue.h"
 #include "system/status.h"
 #include "system/tree_file.h"
 
@@ -24,7 +25,9 @@ struct Request {
   std::vector<std::string> segments;  // the whole path, decoded
   size_t prefixLength = 0;            // how many of them the route's prefix took
   std::string ifNoneMatch;
+  Language language = Language::kEnglish;  // the one the browser asks for first
   bool webSocket = false;  // asks to become a WebSocket (acceptWebSocket, in web_socket.h)
+  tcp::endpoint local;     // where the request reached this server
 };
 
 // An answer. Bodies are shared, not copied: the cache's bytes of a file, or an open file.
@@ -36,6 +39,9 @@ struct Reply {
   std::shared_ptr<const std::string> bytes;
   std::shared_ptr<TreeFile> file;  // read as it is sent, when there are no bytes
   std::uint64_t fileSize = 0;
+  // May be loaded by pages of other origins, those opened from disk among them: the asset
+  // tree alone. Everything else is for pages of this server's own origin.
+  bool crossOrigin = false;
 };
 
 // The plain text reply for a status other than 200, "404 Not Found" and the like.
@@ -63,6 +69,8 @@ struct Route {
   std::vector<std::string> prefix;
   bool exact = false;
   std::function<void(const Request&, Responder)> handler;
+  // The segment after the prefix is a secret, which log lines show as "<secret>".
+  bool secretAfterPrefix = false;
 };
 
 struct ServerLimits {

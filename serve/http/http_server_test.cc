@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,8 +18,50 @@
 #include <thread>
 #include <vector>
 
+#include "system/sockets.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_folder.h"
+
+#ifndef _WIN32
+extern char** environ;
+#endif
+
 namespace tovrel {
 namespace {
+
+// What a child started now, inheriting all it may (as ShellExecuteW and posix_spawn let the
+// browser inherit), gets of this process: the lines of tests/support/list_descriptors.cc.
+std::string whatAChildInherits() {
+  TempFolder folder;
+  const std::filesystem::path list = folder / "inherited.txt";
+#ifdef _WIN32
+  SetEnvironmentVariableW(L"TOVREL_DESCRIPTOR_LIST", list.c_str());
+  // A cross-build names its own files by their Unix paths, which Wine shows on drive Z:.
+  std::string program = TOVREL_LIST_DESCRIPTORS;
+  if (program.starts_with('/')) program = "Z:" + program;
+  std::wstring commandLine = L"\"" + std::filesystem::path(program).wstring() + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return "cannot start " + program;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+#else
+  setenv("TOVREL_DESCRIPTOR_LIST", list.c_str(), 1);
+  std::string program = TOVREL_LIST_DESCRIPTORS;
+  char* argv[] = {program.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0) {
+    return "cannot start " + program;
+  }
+  waitpid(child, nullptr, 0);
+#endif
+  return std::filesystem::exists(list) ? readFile(list) : "nothing listed";
+}
 
 // A server on a free loopback port, run on a thread of its own, whose log lines are kept.
 class HttpServerTest : public testing::Test {
@@ -27,13 +76,20 @@ class HttpServerTest : public testing::Test {
     fine.handler = [](const Request&, Responder responder) {
       respond(responder, statusReply(http::status::ok));
     };
+    Route secret;
+    secret.prefix = {"secret"};
+    secret.secretAfterPrefix = true;
+    secret.handler = [](const Request& request, Responder responder) {
+      if (request.segments.back() == "broken.htm") throw std::runtime_error("out of luck");
+      respond(responder, statusReply(http::status::not_found));
+    };
     Route held;
     held.prefix = {"held"};
     held.exact = true;
     held.handler = [this](const Request&, Responder responder) {
       holdOpen(responder, [this] { ++gone_; });
     };
-    server_ = std::make_unique<Server>(std::vector<Route>{broken, fine, held},
+    server_ = std::make_unique<Server>(std::vector<Route>{broken, fine, secret, held},
                                        [this](std::string_view line) {
                                          std::lock_guard<std::mutex> lock(mutex_);
                                          log_.emplace_back(line);
@@ -109,6 +165,63 @@ TEST_F(HttpServerTest, AHeldRequestIsLetGoWhenItsClientLeaves) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(gone_, 101);
+}
+
+// The number of sockets (on Windows, of handles besides the standard ones) that a child
+// started now inherits, with what it listed.
+size_t inheritedSockets(std::string& listed) {
+  listed = whatAChildInherits();
+#ifdef _WIN32
+  const std::string_view what = "inherited ";
+#else
+  const std::string_view what = "socket:";
+#endif
+  size_t count = listed.find("cannot") == std::string::npos ? 0 : 1000;
+  for (size_t at = 0; (at = listed.find(what, at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+// The browser is started once the server listens and before it accepts: it must not hold the
+// port after the server has stopped.
+TEST(ServerSocketsTest, AChildInheritsNoListeningSocket) {
+  Server server({}, nullptr);
+  ASSERT_TRUE(listenOn(server, {asio::ip::make_address("127.0.0.1"), 0}).ok());
+  std::string listed;
+  EXPECT_EQ(inheritedSockets(listed), 0u) << listed;
+}
+
+#ifndef _WIN32
+// Nor a connection, whenever a child is started. (Asio keeps a socket of its own ready for the
+// next connection on Windows, which no call of this program reaches: there no child is started
+// once the server accepts.)
+TEST_F(HttpServerTest, AChildInheritsNoConnection) {
+  asio::io_context io;
+  tcp::socket client(io);
+  client.connect({asio::ip::make_address("127.0.0.1"), port_});
+  keepFromChildren(client);  // the test's own end: any socket the child lists is the server's
+  const std::string request = "GET /held HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  asio::write(client, asio::buffer(request));
+  EXPECT_EQ(get("/fine"), 200u);  // the held connection has been accepted by now
+  std::string listed;
+  EXPECT_EQ(inheritedSockets(listed), 0u) << listed;
+  EXPECT_EQ(gone_, 0);
+}
+#endif
+
+// An address that holds a secret is logged without it.
+TEST_F(HttpServerTest, TheLogHidesTheSecretOfAnAddress) {
+  EXPECT_EQ(get("/secret/0123abcd/page.htm"), 404u);
+  EXPECT_EQ(get("/secret/0123abcd"), 404u);
+  EXPECT_EQ(get("/secret/0123abcd?since=3"), 404u);
+  EXPECT_EQ(get("/secret/0123abcd/sub/broken.htm"), 500u);
+  EXPECT_EQ(get("/secrets/0123abcd"), 404u);  // another route's, or none's
+  EXPECT_EQ(
+      log(),
+      (std::vector<std::string>{
+          "404 Not Found: GET /secret/<secret>/page.htm", "404 Not Found: GET /secret/<secret>",
+          "404 Not Found: GET /secret/<secret>?since=3",
+          "500 Internal Server Error: GET /secret/<secret>/sub/broken.htm: out of luck",
+          "404 Not Found: GET /secrets/0123abcd"}));
 }
 
 // C1 controls of a target (C0 ones are refused by the parser already), as code points or as

@@ -1,12 +1,19 @@
 #include "serve/http/index_page.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "serve/http/content_type.h"
 #include "serve/http/request_path.h"
+#include "system/tree_file.h"
 
 namespace tovrel {
+namespace {
+
+bool isPage(std::string_view name) { return contentType(name).starts_with("text/html"); }
+
+}  // namespace
 
 std::vector<std::string> pagesIn(const std::filesystem::path& folder) {
   std::vector<std::string> pages;
@@ -15,8 +22,11 @@ std::vector<std::string> pagesIn(const std::filesystem::path& folder) {
        it.increment(error)) {
     const std::u8string name = it->path().filename().u8string();
     const std::string utf8(name.begin(), name.end());
-    if (contentType(utf8).starts_with("text/html") && isServableSegment(utf8) &&
-        it->is_regular_file(error)) {
+    if (!isPage(utf8) || !isServableSegment(utf8)) continue;
+    // Only what opens as a page when asked for: no link out of the folder, nor to a file
+    // that is no page.
+    const std::optional<TreeFile> opened = openInTree(folder, std::span(&utf8, 1));
+    if (opened && (opened->linkTarget.empty() || isPage(opened->linkTarget.back()))) {
       pages.push_back(utf8);
     }
   }
@@ -66,34 +76,42 @@ void appendLinks(std::string& page, std::string_view base, std::span<const std::
 
 }  // namespace
 
-std::string indexPage(std::span<const PageFolder> folders) {
-  std::string page =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>tovrel-serve</title>\n</head>\n<body>\n<h1>tovrel-serve</h1>\n"
-      "<p>" TOVREL_VIS_NAME
-      " for the pages of tovrel2 and tovrel1: "
-      "<a href=\"/Graph/vis/dist/vis.js\">/Graph/vis/dist/vis.js</a></p>\n";
-  if (folders.empty()) {
-    page +=
-        "<p>No folder of pages is served. Start tovrel-serve with folders of pages, or drag a "
-        "folder onto tovrel-serve.exe.</p>\n";
-  }
+namespace {
+
+// The start of a page in `language`, titled `title`.
+std::string pageHead(std::string_view title, Language language) {
+  return std::string("<!DOCTYPE html>\n<html lang=\"") +
+         (language == Language::kKorean ? "ko" : "en") +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscaped(title) +
+         "</title>\n</head>\n<body>\n";
+}
+
+std::string paragraph(const Message& message, Language language) {
+  return "<p>" + htmlEscaped(worded(message, language)) + "</p>\n";
+}
+
+}  // namespace
+
+std::string indexPage(std::span<const PageFolder> folders, Language language) {
+  std::string page = pageHead("tovrel-serve", language) + "<h1>tovrel-serve</h1>\n<p>" +
+                     htmlEscaped(worded({Text::kIndexLibrary, {TOVREL_VIS_NAME}}, language)) +
+                     " <a href=\"/Graph/vis/dist/vis.js\">/Graph/vis/dist/vis.js</a></p>\n";
+  if (folders.empty()) page += paragraph(Text::kIndexNoFolder, language);
   for (const PageFolder& folder : folders) {
     const std::string base = "/pages/" + urlEncoded(folder.name) + "/";
     page += "<h2>" + htmlEscaped(folder.name) + "</h2>\n";
-    if (folder.pages.empty()) page += "<p>No page in this folder yet.</p>\n";
+    if (folder.pages.empty()) page += paragraph(Text::kIndexNoPage, language);
     appendLinks(page, base, folder.pages);
   }
   page += "</body>\n</html>\n";
   return page;
 }
 
-std::string livePagesIndex(std::string_view base, std::span<const std::string> names) {
-  std::string page =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>tovrel-serve: live pages</title>\n</head>\n<body>\n<h1>Live pages</h1>\n"
-      "<p>Each redraws whenever its list file is saved. A list file saved into a served folder "
-      "joins them.</p>\n";
+std::string livePagesIndex(std::string_view base, std::span<const std::string> names,
+                           Language language) {
+  std::string page = pageHead(worded(Text::kLiveIndexTitle, language), language) + "<h1>" +
+                     htmlEscaped(worded(Text::kLiveIndexHeading, language)) + "</h1>\n" +
+                     paragraph(Text::kLiveIndexText, language);
   appendLinks(page, base, names);
   page += "</body>\n</html>\n";
   return page;

@@ -17,12 +17,13 @@ struct PublishedFolder {
   std::filesystem::path root;  // links resolved
 };
 
-// The answer with a published file named `name`, typed by its extension, or 304 when the
-// request already holds the file's tag.
+// The answer with a published file asked for as `name`, typed by the extension of its
+// servedName, or 304 when the request already holds the file's tag.
 Reply publishedFileReply(PublishedFile file, std::string_view name, const Request& request);
 
-// What tovrel-serve publishes: "/" the list of pages, /Graph/vis/ the asset tree, and each
-// folder under /pages/<name>/. `cache` and `folders` must outlive the routes.
+// What tovrel-serve publishes: "/" the list of pages, /favicon.ico the list files' icon,
+// /Graph/vis/ the asset tree, and each folder under /pages/<name>/. `cache` and `folders` must
+// outlive the routes.
 std::vector<Route> servedRoutes(const std::filesystem::path& assetTree,
                                 const std::vector<PublishedFolder>& folders, FileCache& cache);
 

@@ -5,8 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
+#include "serve/live/publish.h"
+#include "serve/live/show/live_render.h"
 #include "tests/support/address_sanitizer.h"
 #include "tests/support/temp_folder.h"
 
@@ -14,61 +19,73 @@ namespace tovrel {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
-class LivePagesTest : public testing::Test {
+const PageSettings kSettings{Edition::kSecond, "http://localhost:8213"};
+
+const std::string kFamily =
+    "#CLASS\nPerson red box\n#RELATION\nparentOf null arrow 1\n#NODE\np1 Person Hong_Gildong\n"
+    "p2 Person Hong_Pan\n#LINK\np2 p1 parentOf\n#END\n";
+
+class PublishTest : public testing::Test {
  protected:
-  std::string write(const std::string& name, const std::string& text) {
-    return writeIn(folder_, name, text);
+  LivePage& pageOf(const std::string& name, const std::string& text) {
+    return pages_.add(pages_.newPage(writeIn(folder_, name, text)));
+  }
+  void save(LivePage& page, const std::string& text) {
+    writeIn(folder_, fs::path(page.listPath).filename(), text);
+    publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
   }
 
   TempFolder folder_;
-  const fs::path& dir_ = folder_.path;
+  LivePageList pages_;
+  Shown shown_;
+  std::vector<std::string> lines_;
+  Publishing how_{false, [this](std::string_view line) { lines_.emplace_back(line); }};
 };
 
-TEST_F(LivePagesTest, NamesComeFromTheListFiles) {
-  write("b.lst", "");
-  write("A.LST", "");
-  fs::create_directories(dir_ / "other");
-  const std::string again = write("other/b.lst", "");
-  const std::vector<std::string> found = {(dir_ / "A.LST").string(), (dir_ / "b.lst").string()};
-  LivePages live;
-  for (const std::string& list : found) addLivePage(live, list);
-  addLivePage(live, again);
-  const std::vector<LivePage*> pages = live.pages.now();
-  ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0]->name, "A.htm");
-  EXPECT_EQ(pages[1]->name, "b.htm");
-  EXPECT_EQ(pages[2]->name, "b-2.htm");
-  EXPECT_EQ(pages[2]->pagePath, (dir_ / "other/b.htm").string());  // as it was given
+// A save that changes nothing in the page makes no version; a removal makes one, and is told
+// once on the console; the findings are printed when they change, and their mend once.
+TEST_F(PublishTest, AVersionForEachSaveThatChangesThePage) {
+  LivePage& page = pageOf("family.lst", kFamily);
+  save(page, kFamily);
+  EXPECT_EQ(page.feed.current().number, 1u);
+  EXPECT_TRUE(lines_.empty()) << "a list file without findings is not told at the start";
+  save(page, kFamily);
+  EXPECT_EQ(page.feed.current().number, 1u) << "a touch";
+  const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
+  save(page, broken);
+  save(page, broken);
+  EXPECT_EQ(page.feed.current().number, 2u);
+  fs::remove(page.listPath);
+  publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
+  publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
+  EXPECT_EQ(page.feed.current().number, 3u);
+  EXPECT_EQ(
+      nlohmann::json::parse(*page.feed.current().message),
+      (nlohmann::json{
+          {"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
+  save(page, kFamily);
+  EXPECT_EQ(page.feed.current().number, 4u);
+  const std::string list = page.listPath;
+  EXPECT_EQ(lines_, (std::vector<std::string>{list + ":10: nobody: invalid Target name",
+                                              "tovrel-serve: family.lst was removed or renamed",
+                                              list + ": no findings"}));
 }
 
-// A request behind the page is answered at once, one at its version waits for the next, and
-// a save that changes nothing in the page makes no version.
-TEST(LiveFeedTest, WaitersGetTheNextVersionOnly) {
-  using Clock = std::chrono::steady_clock;
-  using namespace std::chrono_literals;
-  LiveFeed feed;
-  const auto pageFor = [](std::uint64_t version) { return "page " + std::to_string(version); };
-  EXPECT_EQ(feed.page(), nullptr);
-  const LiveFeed::Answers first = feed.publish(true, " graph\n", "body", pageFor);
-  EXPECT_EQ(*first.event, "1 graph\nbody");
-  EXPECT_EQ(*feed.page(), "page 1");
-  Responder responder;
-  EXPECT_EQ(*feed.eventAfter(0, Clock::now() + 1h, responder), "1 graph\nbody");
-  EXPECT_EQ(feed.eventAfter(1, Clock::now() + 1h, responder), nullptr);
-  EXPECT_TRUE(feed.publish(true, " graph\n", "body", pageFor).waiters.empty());
-  EXPECT_EQ(feed.version(), 1u);
-  const LiveFeed::Answers gone = feed.publish(false, " missing\n", "gone", pageFor);
-  EXPECT_EQ(*gone.event, "2 missing\ngone");
-  EXPECT_EQ(gone.waiters.size(), 1u);
-  EXPECT_TRUE(gone.lostGraph);
-
-  EXPECT_EQ(feed.eventAfter(2, Clock::now() - 1s, responder), nullptr);
-  EXPECT_EQ(feed.eventAfter(2, Clock::now() + 1h, responder), nullptr);
-  const LiveFeed::Answers due = feed.takeDue(Clock::now(), false);
-  EXPECT_EQ(due.waiters.size(), 1u);
-  EXPECT_EQ(*due.event, "2 same\n");
-  EXPECT_EQ(feed.takeDue(Clock::now(), true).waiters.size(), 1u);
+// The files a graph names go with the versions that draw it, and stay while the list file
+// cannot be read.
+TEST_F(PublishTest, TheNamedFilesFollowTheGraph) {
+  LivePage& page = pageOf("family.lst", kFamily);
+  const std::string linked =
+      kFamily.substr(0, kFamily.find("#LINK")) + "p3 Person Sim docs/a.pdf\n#LINK\n";
+  save(page, linked);
+  EXPECT_EQ(*page.feed.current().named, std::vector<std::string>{"docs/a.pdf"});
+  fs::remove(page.listPath);
+  publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
+  EXPECT_EQ(*page.feed.current().named, std::vector<std::string>{"docs/a.pdf"});
+  save(page, kFamily);
+  EXPECT_TRUE(page.feed.current().named->empty());
 }
 
 // Resident memory is read from /proc, which only Linux has.
@@ -81,7 +98,7 @@ size_t residentBytes() {
   return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
+TEST_F(PublishTest, AThousandSavesLeaveMemoryFlat) {
   if (kUnderAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer holds freed memory back; its leak check covers this build";
   }
@@ -98,29 +115,64 @@ TEST_F(LivePagesTest, AThousandSavesLeaveMemoryFlat) {
     if (save % 10 == 0) list += "n1 nobody knows\n";
     return list + "#END\n";
   };
-  LivePages live;
-  live.settings = {Edition::kSecond, "http://localhost:8213"};
-  const std::string path = write("family.lst", text(1));
-  addLivePage(live, path);
-  LivePage& page = *live.pages.now().front();
-  auto save = [&](int n) {
+  LivePage& page = pageOf("family.lst", text(1));
+  auto saveOne = [&](int n) {
     if (n % 50 == 0) {
-      fs::remove(path);
+      fs::remove(page.listPath);
+      publish(page, shown_, renderListFile(page.listPath, kSettings), how_);
     } else {
-      write("family.lst", text(n));
+      save(page, text(n));
     }
-    refreshLivePage(live, page);
   };
-  for (int n = 1; n <= 100; ++n) save(n);
+  for (int n = 1; n <= 100; ++n) saveOne(n);
   const size_t warm = residentBytes();
-  for (int n = 101; n <= 1100; ++n) save(n);
+  for (int n = 101; n <= 1100; ++n) saveOne(n);
   const size_t after = residentBytes();
-  EXPECT_EQ(page.feed.version(), 1100u);
+  EXPECT_EQ(page.feed.current().number, 1100u);
   RecordProperty("resident_bytes_warm", std::to_string(warm));
   RecordProperty("resident_bytes_after", std::to_string(after));
   EXPECT_LT(after, warm + (8u << 20)) << "from " << warm << " to " << after << " bytes";
 }
 #endif  // __linux__
+
+// The next version of `page` after `since`, waiting up to 30 s; 0 when none came.
+std::uint64_t versionAfter(const LivePage& page, std::uint64_t since) {
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    if (page.feed.current().number > since) return page.feed.current().number;
+  }
+  return 0;
+}
+
+// The pages are made whole when the watcher is made, each save comes through its thread, a
+// list file put into a folder gets a page of its own, and the destructor stops the thread.
+TEST(LivePagesTest, TheThreadFollowsSavesAndNewListFilesUntilItIsDestroyed) {
+  TempFolder folder;
+  LivePageList pages;
+  LivePage& page = pages.add(pages.newPage(writeIn(folder, "family.lst", kFamily)));
+  std::mutex mutex;
+  std::vector<std::string> announced;
+  LiveSettings settings{kSettings, false, {}, {folder.path.string()}};
+  {
+    LivePages live(pages, settings, {nullptr, [&](const LivePage& added) {
+                                       std::lock_guard<std::mutex> lock(mutex);
+                                       announced.push_back(added.name);
+                                     }});
+    EXPECT_EQ(page.feed.current().number, 1u);
+    writeIn(folder, "family.lst", kFamily + "\n#NODE\np3 Person Hong_Sim\n");
+    EXPECT_EQ(versionAfter(page, 1), 2u);
+    EXPECT_NE(page.feed.current().page->find("id: 'p3'"), std::string::npos);
+    writeIn(folder, "added.lst", kFamily);
+    for (auto until = std::chrono::steady_clock::now() + 30s;
+         pages.find("added.htm") == nullptr && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(pages.find("added.htm"), nullptr);
+    EXPECT_EQ(pages.find("added.htm")->feed.current().number, 1u) << "listed with its version";
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(announced, std::vector<std::string>{"added.htm"});
+}
 
 }  // namespace
 }  // namespace tovrel

@@ -102,6 +102,13 @@ def extract(markdown):
     return quotes, faults
 
 
+def char_literal_starts(source, i):
+    """Whether the quote at `i` opens a character literal (L'&' too), not a digit separator
+    (1'000, 0xFF'FF)."""
+    word = re.search(r"\w*$", source[:i]).group()
+    return word in ("", "L", "u", "U", "u8")
+
+
 def cpp_literals(source):
     """The string literals of a C++ source, in order, with adjacent ones joined; comments and
     character literals are skipped."""
@@ -117,7 +124,7 @@ def cpp_literals(source):
             delimiter = source[i + 2 : source.index("(", i)]
             end = source.index(")" + delimiter + '"', i)
             i = end + len(delimiter) + 2
-        elif source[i] == "'" and not (i > 0 and source[i - 1].isalnum()):  # not 1'000
+        elif source[i] == "'" and char_literal_starts(source, i):
             i = source.index("'", i + 3 if source[i + 1] == "\\" else i + 2) + 1
         elif source[i] == '"':
             text, i = [], i + 1

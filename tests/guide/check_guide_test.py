@@ -72,6 +72,7 @@ class MessagesTest(unittest.TestCase):
         fault("cannot read list file", path, "larger than 2 "
               "GiB");
         if (c == '"' || c == '\\'' || n > 1'000) throw Fault{"not a list file or a folder: '" + shown + "'"};
+        field[length] = L'\\0'; if (w == L'&' || w == u'"' || m == 0xFF'FF) {}
         printLine(stderr, "tovrel-serve: " + fault.line);
         auto script = R"js(var x = "raw";)js";
         """)

@@ -2,6 +2,7 @@
 // tovrel2 writes, and what the page's script is told when the list file changes, goes and
 // comes back.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,10 +20,12 @@
 
 #include "driver/draw_graph.h"
 #include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
 #include "serve/http/beast.h"
-#include "serve/live/findings_report.h"
-#include "serve/live/legend.h"
-#include "serve/live/live_script.h"
+#include "serve/live/feed/envelope.h"
+#include "serve/live/show/findings_report.h"
+#include "serve/live/show/legend.h"
+#include "serve/live/show/live_script.h"
 #include "tests/support/address_sanitizer.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/spawned_process.h"
@@ -34,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using nlohmann::json;
 
 const std::string kFamily =
     "#CLASS\nPerson red box\n#RELATION\nparentOf null arrow 1\n#NODE\np1 Person Hong_Gildong\n"
@@ -96,6 +100,34 @@ unsigned statusOf(unsigned short port, const std::string& target) {
   return fetch(port, target).result_int();
 }
 
+// An event of a live page, read as the page's script reads it; a discarded value when it is
+// no JSON.
+json eventOf(const std::string& text) { return json::parse(text, nullptr, false); }
+
+// "graph 4", "missing 3", "same 1": an event's kind and version, to compare in one line.
+std::string kindOf(const std::string& text) {
+  const json event = eventOf(text);
+  if (!event.is_object() || !event.contains("kind") || !event.contains("version")) {
+    return "no event: " + text.substr(0, 200);
+  }
+  return event["kind"].get<std::string>() + " " + std::to_string(event["version"].get<long>());
+}
+
+// The start the page's script is given (tovrelLiveState); a discarded value when there is none.
+json startOf(const std::string& page) {
+  const std::string marker = "var tovrelLiveState = ";
+  const size_t at = page.find(marker);
+  if (at == std::string::npos) return json(json::value_t::discarded);
+  const size_t end = page.find(";\n", at);
+  return json::parse(page.substr(at + marker.size(), end - at - marker.size()), nullptr, false);
+}
+
+// The version a live page shows when it is served.
+long versionOf(const std::string& page) {
+  const json start = startOf(page);
+  return start.is_object() ? start.value("version", -1L) : -1;
+}
+
 class LiveProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,9 +167,13 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     std::vector<PlacedFinding> findings;
     GraphModel model;
     makePage(list.text, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE}, &findings, &model);
-    const LiveState state{1, findingsJson(findings),
-                          findings.empty() ? legendJson(model) : std::string(kNoLegend),
-                          R"("family.lst")"};
+    const std::string legend = findings.empty() ? legendJson(model) : std::string(kNoLegend);
+    const std::string findingsText = findingsJson(findings);
+    const Envelope start{.version = 1,
+                         .kind = EnvelopeKind::kGraph,
+                         .findings = findingsText,
+                         .legend = legend,
+                         .list = "family.lst"};
     fs::remove(dir_ / "family.htm");
     Process server;
     const unsigned short port = serve(server);
@@ -145,7 +181,7 @@ TEST_F(LiveProgramTest, TheLivePageIsTheConvertersPageAndTheScript) {
     const size_t body = converted.rfind("</body>");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(get(port, page_),
-              converted.substr(0, body) + liveScript(state) + converted.substr(body))
+              converted.substr(0, body) + liveScript(start) + converted.substr(body))
         << list.name;
     EXPECT_FALSE(fs::exists(dir_ / "family.htm")) << "written without --write";
   }
@@ -164,20 +200,25 @@ TEST_F(LiveProgramTest, ChangesRemovalAndReturnAreTold) {
   writeFile(list_, more);
   waiter.join();
   const std::string page = makePage(more, list_.string(), {Edition::kSecond, TOVREL_ASSET_BASE});
-  EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
-  // After the findings and the legend, the graph section.
-  const size_t legend = changed.find('\n', 8) + 1, section = changed.find('\n', legend) + 1;
-  EXPECT_TRUE(changed.substr(legend).starts_with("{\"classes\":[{\"name\":\"Person\",")) << changed;
-  EXPECT_NE(page.find(changed.substr(section)), std::string::npos) << changed;
-  EXPECT_NE(changed.find("id: 'p3'"), std::string::npos) << changed;
+  const json event = eventOf(changed);
+  ASSERT_EQ(kindOf(changed), "graph 2");
+  EXPECT_EQ(event["findings"], json::parse(R"({"total":0,"rows":[]})"));
+  EXPECT_EQ(event["legend"]["classes"][0]["name"], "Person");
+  // The graph section: the page's, with the node that came.
+  const std::string section = event["graph"].get<std::string>();
+  EXPECT_NE(page.find(section), std::string::npos) << section;
+  EXPECT_NE(section.find("id: 'p3'"), std::string::npos) << section;
   EXPECT_NE(get(port, page_).find("id: 'p3'"), std::string::npos);
+  EXPECT_EQ(versionOf(get(port, page_)), 2);
 
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(get(port, page_ + ".events?since=2"), "3 missing\nfamily.lst was removed or renamed");
+  EXPECT_EQ(
+      eventOf(get(port, page_ + ".events?since=2")),
+      (json{{"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
   fs::rename(dir_ / "family.old", list_);
-  EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=3")), "graph 4");
   // Behind by one or more: told at once.
-  EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=0")), "graph 4");
 }
 
 // The page's WebSocket of the live page at `path`, opened as a page of the server would
@@ -198,18 +239,21 @@ TEST_F(LiveProgramTest, ChangesComeOverOneWebSocketOfThePage) {
                            kFamily.substr(kFamily.find("#LINK") + 5);
   writeFile(list_, more);
   const std::string changed = socket.receive().value_or("nothing");
-  EXPECT_TRUE(changed.starts_with("2 graph\n{\"total\":0,")) << changed;
-  EXPECT_EQ(changed, get(port, page_ + ".events?since=1"));
+  EXPECT_EQ(kindOf(changed), "graph 2");
+  EXPECT_EQ(eventOf(changed)["findings"]["total"], 0);
+  EXPECT_EQ(changed, get(port, page_ + ".events?since=1")) << "the poll is told the same";
   // Every version after, on the same socket, without asking again.
   fs::rename(list_, dir_ / "family.old");
-  EXPECT_EQ(socket.receive(), "3 missing\nfamily.lst was removed or renamed");
+  EXPECT_EQ(
+      eventOf(socket.receive().value_or("nothing")),
+      (json{{"version", 3}, {"kind", "missing"}, {"notice", "family.lst was removed or renamed"}}));
   fs::rename(dir_ / "family.old", list_);
-  EXPECT_TRUE(socket.receive().value_or("nothing").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(socket.receive().value_or("nothing")), "graph 4");
   // A page behind by one or more is told at once.
   WebSocketClient behind;
   ASSERT_EQ(openFeed(behind, port, page_), 101u);
   ASSERT_TRUE(behind.send("2"));
-  EXPECT_TRUE(behind.receive().value_or("nothing").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(behind.receive().value_or("nothing")), "graph 4");
 }
 
 TEST_F(LiveProgramTest, AWebSocketOpensOnlyUnderTheSecretAddressForThePagesOfTheServer) {
@@ -252,7 +296,7 @@ TEST_F(LiveProgramTest, OpenWebSocketsAreBoundedAndTheServerStillAnswers) {
   EXPECT_EQ(status, 503u) << open.size() << " open";
   EXPECT_GE(open.size(), 20u);
   EXPECT_NE(get(port, "/").find("<html"), std::string::npos);
-  EXPECT_TRUE(get(port, page_ + ".events?since=0").starts_with("1 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=0")), "graph 1");
   open.front()->close();
   for (auto until = std::chrono::steady_clock::now() + 30s;
        status != 101 && std::chrono::steady_clock::now() < until;
@@ -271,7 +315,7 @@ TEST_F(LiveProgramTest, WriteGivesThePageOfEachSaveBesideTheListFile) {
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(kFamily, list_.string(), settings));
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
-  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=1")), "graph 2");
   EXPECT_EQ(readFile(dir_ / "family.htm"), makePage(broken, list_.string(), settings));
 }
 
@@ -296,22 +340,21 @@ TEST_F(LiveProgramTest, EachSaveWithNewFindingsPrintsThemAsEditorsReadThem) {
   const std::string broken = kFamily.substr(0, kFamily.find("#END")) + "p1 nobody parentOf\n#END\n";
   writeFile(list_, broken);
   const std::string event = get(port, page_ + ".events?since=1");
-  EXPECT_TRUE(event.starts_with(
-      "2 graph\n{\"total\":1,\"rows\":[{\"place\":\"line 10\",\"what\":\"nobody: invalid "
-      "Target name\",\"node\":\"1\",\"lines\":[\"p1 nobody parentOf\"]}]}\n" +
-      std::string(kNoLegend) + "\n"))
-      << event;
+  EXPECT_EQ(kindOf(event), "graph 2");
+  EXPECT_EQ(eventOf(event)["findings"], json::parse(R"({"total":1,"rows":[{"place":"line 10",
+      "what":"nobody: invalid Target name","node":"1","lines":["p1 nobody parentOf"]}]})"));
+  EXPECT_EQ(eventOf(event)["legend"], json::parse(kNoLegend));
   const std::string list = list_.string();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, broken + "\n");  // the same findings in the same places
   writeFile(list_, "\n" + broken);  // one line further down
-  EXPECT_TRUE(get(port, page_ + ".events?since=2").starts_with("3 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=2")), "graph 3");
   EXPECT_EQ(printed(server, list + ":11: nobody: invalid Target name"), 1u) << server.stdoutText();
   EXPECT_EQ(printed(server, list + ":10: nobody: invalid Target name"), 1u) << server.stdoutText();
 
   writeFile(list_, kFamily);
-  EXPECT_TRUE(get(port, page_ + ".events?since=3").starts_with("4 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=3")), "graph 4");
   EXPECT_EQ(printed(server, list + ": no findings"), 1u) << server.stdoutText();
 }
 
@@ -322,7 +365,9 @@ std::string eventWhere(unsigned short port, const std::string& page, std::uint64
   for (auto until = std::chrono::steady_clock::now() + 30s;
        std::chrono::steady_clock::now() < until;) {
     const std::string event = get(port, page + ".events?since=" + std::to_string(since));
-    since = std::stoull(event);
+    const json read = eventOf(event);
+    if (!read.is_object() || !read["version"].is_number_unsigned()) return "no event: " + event;
+    since = read["version"].get<std::uint64_t>();
     if (wanted(event)) return event;
   }
   return "no such event";
@@ -382,25 +427,43 @@ TEST_F(LiveProgramTest, EverySaveIsShownHoweverTheEditorWritesIt) {
     const std::string event = eventWhere(port, page_, since, [&](const std::string& event) {
       return event.find(after) != std::string::npos;
     });
-    EXPECT_NE(event.find(" graph\n{\"total\":0,"), std::string::npos) << save.name << "\n" << event;
+    EXPECT_EQ(eventOf(event)["kind"], "graph") << save.name << "\n" << event;
+    EXPECT_EQ(eventOf(event)["findings"]["total"], 0) << save.name << "\n" << event;
     before = after;
   }
 }
 
-TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNoFindingsOfItsFirstHalf) {
-  Process server;
-  // Longer than the pause can last on a busy machine.
-  const unsigned short port = serve(server, {"--findings-quiet", "10000"});
-  ASSERT_NE(port, 0) << server.stdoutText();
+// An editor that writes a save in two steps, or empties the file before it writes it: the
+// page shows neither the first step's findings nor an empty graph.
+TEST_F(LiveProgramTest, ASaveWrittenInTwoStepsShowsNothingOfItsFirstHalf) {
   const std::string whole = kFamily.substr(0, kFamily.find("#END")) + "p1 p2 parentOf\n#END\n";
-  writeFile(list_, whole.substr(0, whole.rfind("parentOf") + 3));  // "p1 p2 par"
-  std::this_thread::sleep_for(300ms);
-  writeFile(list_, whole);
-  std::uint64_t since = 1;
-  const std::string event = eventWhere(port, page_, since, [](const std::string&) { return true; });
-  EXPECT_TRUE(event.starts_with("2 graph\n{\"total\":0,")) << event;
-  EXPECT_NE(event.find("from: 'p1',\n\t\t\tto: 'p2'"), std::string::npos) << event;
-  EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+  const struct {
+    const char* name;
+    std::string first;
+  } kFirstHalves[] = {
+      {"cut inside a line", whole.substr(0, whole.rfind("parentOf") + 3)},  // "p1 p2 par"
+      {"an empty file", ""},
+  };
+  for (const auto& half : kFirstHalves) {
+    writeFile(list_, kFamily);
+    Process server;
+    // Longer than the pause can last on a busy machine.
+    const unsigned short port = serve(server, {"--findings-quiet", "10000"});
+    ASSERT_NE(port, 0) << server.stdoutText();
+    writeFile(list_, half.first);
+    std::this_thread::sleep_for(300ms);
+    writeFile(list_, whole);
+    std::uint64_t since = 1;
+    const std::string event =
+        eventWhere(port, page_, since, [](const std::string&) { return true; });
+    EXPECT_EQ(kindOf(event), "graph 2") << half.name;
+    EXPECT_EQ(eventOf(event)["findings"]["total"], 0) << half.name << "\n" << event;
+    EXPECT_NE(eventOf(event)["graph"].get<std::string>().find("from: 'p1',\n\t\t\tto: 'p2'"),
+              std::string::npos)
+        << half.name << "\n"
+        << event;
+    EXPECT_EQ(server.stdoutText().find("invalid"), std::string::npos) << server.stdoutText();
+  }
 }
 
 // The rest of the first line of the program's output that begins with `start`, once there is
@@ -428,7 +491,7 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
   ASSERT_TRUE(address.starts_with(origin + "/live/")) << server.stdoutText();
   const std::string page = address.substr(origin.size());
-  EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos);
+  EXPECT_EQ(versionOf(get(port, page)), 1);
   // In the live pages' own list, under their secret address, and not on the public one.
   EXPECT_NE(get(port, page.substr(0, page.rfind('/'))).find("<a href=\"" + page + "\">"),
             std::string::npos);
@@ -436,8 +499,9 @@ TEST_F(LiveProgramTest, AListFileAddedToAServedFolderGetsItsPageAndOneThatGoesIs
 
   fs::remove(added);
   std::uint64_t since = 1;
-  EXPECT_EQ(eventWhere(port, page, since, [](const std::string&) { return true; }),
-            "2 missing\nadded.lst was removed or renamed");
+  EXPECT_EQ(
+      eventOf(eventWhere(port, page, since, [](const std::string&) { return true; })),
+      (json{{"version", 2}, {"kind", "missing"}, {"notice", "added.lst was removed or renamed"}}));
   EXPECT_EQ(lineAfter(server, "tovrel-serve: added.lst "), "was removed or renamed")
       << server.stdoutText();
 }
@@ -539,8 +603,8 @@ TEST_F(LiveProgramTest, AnyFileButAPageIsAListFileAndEveryOneGetsAnAddressThatOp
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     const std::string page = livePathOf(server, shown);
     ASSERT_FALSE(page.empty()) << list.name;
-    EXPECT_NE(get(port, page).find("tovrelLiveVersion = 1"), std::string::npos) << list.name;
-    EXPECT_TRUE(get(port, page + ".events?since=0").starts_with("1 graph\n")) << list.name;
+    EXPECT_EQ(versionOf(get(port, page)), 1) << list.name;
+    EXPECT_EQ(kindOf(get(port, page + ".events?since=0")), "graph 1") << list.name;
   }
 }
 
@@ -613,7 +677,7 @@ TEST_F(LiveProgramTest, BesideTheListFileOnlyWhatAPageLoadsAndWhatItsGraphNames)
 
   // Once the graph no longer names it, the file is no longer served.
   writeFile(list_, kFamily);
-  EXPECT_TRUE(get(port, page_ + ".events?since=1").starts_with("2 graph\n"));
+  EXPECT_EQ(kindOf(get(port, page_ + ".events?since=1")), "graph 2");
   EXPECT_EQ(statusOf(port, beside + "docs/linked.pdf"), 404u);
   EXPECT_EQ(get(port, beside + "pictures/seoul.jpg"), "pictures/seoul.jpg");
 }
@@ -659,6 +723,66 @@ TEST_F(LiveProgramTest, TheBrowserIsSentThroughAFileOnlyTheUserCanRead) {
   }
   EXPECT_FALSE(fs::exists(forwarder)) << forwarder;
   EXPECT_FALSE(fs::exists(fs::path(forwarder).parent_path())) << forwarder;
+}
+
+// The live page, its feed and the files beside it are for the page itself: nothing of them
+// goes to another origin, as a referrer or a frame or a resource.
+TEST_F(LiveProgramTest, ThePageKeepsItsAddressToItself) {
+  writeFile(dir_ / "seoul.jpg", "jpeg");
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  const std::string beside = page_.substr(0, page_.rfind('/') + 1);
+  for (const std::string& target : {page_, page_ + ".events?since=0", beside + "seoul.jpg",
+                                    beside.substr(0, beside.size() - 1)}) {
+    const auto reply = fetch(port, target);
+    EXPECT_EQ(reply.result_int(), 200) << target;
+    EXPECT_EQ(reply["Referrer-Policy"], "no-referrer") << target;
+    EXPECT_EQ(reply["Content-Security-Policy"], "frame-ancestors 'none'") << target;
+    EXPECT_EQ(reply["Cross-Origin-Resource-Policy"], "same-origin") << target;
+  }
+}
+
+// The browser that xdg-open starts may outlive tovrel-serve: it must hold neither its port
+// nor anything else of it. The test's xdg-open lists what it was given.
+TEST_F(LiveProgramTest, TheBrowserGetsNothingOfTheServer) {
+  const fs::path bin = dir_ / "bin", listed = dir_ / "listed.txt";
+  fs::create_directories(bin);
+  fs::create_symlink(TOVREL_LIST_DESCRIPTORS, bin / "xdg-open");
+  const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  setenv("TOVREL_DESCRIPTOR_LIST", listed.c_str(), 1);
+  Process server;
+  start(server, TOVREL_SERVE_PATH, {"--listen", "127.0.0.1:0", list_.string()});
+  const unsigned short port = portOf(server);
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("TOVREL_DESCRIPTOR_LIST");
+  ASSERT_NE(port, 0) << server.stdoutText();
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       !fs::exists(listed) && std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(10ms)) {
+  }
+  std::istringstream lines(readFile(listed));
+  std::vector<std::string> descriptors;
+  std::string ignored, blocked, session, process;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("fd ")) descriptors.push_back(line);
+    if (line.starts_with("ignored ")) ignored = line.substr(8);
+    if (line.starts_with("blocked ")) blocked = line.substr(8);
+    if (line.starts_with("session ")) session = line.substr(8);
+    if (line.starts_with("process ")) process = line.substr(8);
+  }
+  EXPECT_EQ(descriptors,
+            (std::vector<std::string>{"fd 0 /dev/null", "fd 1 /dev/null", "fd 2 /dev/null"}))
+      << lines.str();
+  // glibc's posix_spawn leaves its own two signals, 32 and 33, ignored in every child.
+  const unsigned long long kLibcSignals = 3ull << 31;
+  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & ~kLibcSignals, 0u)
+      << ignored << ": tovrel-serve ignores SIGPIPE; the browser must not";
+  EXPECT_EQ(blocked, "0000000000000000");
+  // A session of its own: the Ctrl-C that stops tovrel-serve in its terminal leaves it be.
+  EXPECT_EQ(session, process);
+  EXPECT_NE(session, std::to_string(getsid(server.pid)));
 }
 
 }  // namespace
@@ -721,10 +845,49 @@ TEST_F(LiveProgramTest, AbandonedAndCrowdingPollsHoldFewSockets) {
   boost::system::error_code error;
   http::read(*staying.front(), buffer, same, error);
   EXPECT_FALSE(error) << error.message();
-  EXPECT_EQ(same.body(), "1 same\n");
-  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  EXPECT_EQ(eventOf(same.body()), (json{{"version", 1}, {"kind", "same"}}));
+  EXPECT_EQ(versionOf(get(port, page_)), 1);
   // The held ones: a few hundred, never more.
   EXPECT_LE(settlesAtMost(listening + 300), listening + 300);
+}
+
+// Every descriptor of the server, its listening sockets and connections of each kind among
+// them, is closed in any program it starts, whatever starts it.
+TEST_F(LiveProgramTest, EveryDescriptorIsCloseOnExec) {
+  Process server;
+  const unsigned short port = serve(server);
+  ASSERT_NE(port, 0) << server.stdoutText();
+  asio::io_context io;
+  tcp::socket idle(io), held(io);
+  idle.connect({asio::ip::make_address("127.0.0.1"), port});
+  held.connect({asio::ip::make_address("127.0.0.1"), port});
+  const std::string poll = "GET " + page_ + ".events?since=1 HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  asio::write(held, asio::buffer(poll));
+  WebSocketClient socket;
+  ASSERT_EQ(openFeed(socket, port, page_), 101u) << server.stdoutText();
+  EXPECT_NE(get(port, page_).find("</body>"), std::string::npos);
+  const size_t sockets = socketsOf(server.pid);
+  EXPECT_GE(sockets, 4u);  // listening, idle, held, the WebSocket
+
+  std::vector<std::string> inherited;
+  const fs::path fds = "/proc/" + std::to_string(server.pid) + "/fdinfo";
+  for (const fs::directory_entry& entry : fs::directory_iterator(fds)) {
+    const int fd = std::stoi(entry.path().filename().string());
+    std::ifstream info(entry.path());
+    std::string line;
+    while (std::getline(info, line) && !line.starts_with("flags:")) {
+    }
+    const unsigned long flags = std::stoul(line.substr(line.find_first_of("01234567")), nullptr, 8);
+    if (fd > 2 && (flags & O_CLOEXEC) == 0) {
+      std::error_code unreadable;
+      inherited.push_back(
+          std::to_string(fd) + " " +
+          fs::read_symlink("/proc/" + std::to_string(server.pid) + "/fd/" + std::to_string(fd),
+                           unreadable)
+              .string());
+    }
+  }
+  EXPECT_EQ(inherited, std::vector<std::string>{});
 }
 
 TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
@@ -752,7 +915,7 @@ TEST_F(LiveProgramTest, OutOfDescriptorsIsToldOnceAndOverWhenOneIsFree) {
   ASSERT_NE(server.stdoutText().find(told), std::string::npos) << server.stdoutText();
   std::this_thread::sleep_for(200ms);  // while it is still out of them
   polls.clear();
-  EXPECT_NE(get(port, page_).find("tovrelLiveVersion = 1"), std::string::npos);
+  EXPECT_EQ(versionOf(get(port, page_)), 1);
   const std::string out = server.stdoutText();
   EXPECT_EQ(out.find(told), out.rfind(told)) << out;
 }

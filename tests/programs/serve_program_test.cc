@@ -104,6 +104,12 @@ class ServeTest : public ::testing::Test {
     fs::create_symlink(site_ / "secret.txt", site_ / "maps" / "out.txt");
     fs::create_symlink(site_, site_ / "maps" / "up");
     fs::create_symlink(site_ / "secret.txt", site_ / "bin" / "assets" / "out.txt");
+    // Pages that are links: one to a page of the folder, one out of it, one to a file that
+    // is no page.
+    fs::create_symlink("family.htm", site_ / "maps" / "alias.htm");
+    fs::create_symlink(site_ / "secret.txt", site_ / "maps" / "leak.htm");
+    writeFile(site_ / "maps" / "notes.txt", "notes");
+    fs::create_symlink("notes.txt", site_ / "maps" / "notes.htm");
     fs::create_directories(site_ / "other" / "maps");
     writeFile(site_ / "other" / "maps" / std::string("가족 지도.htm"), "<html>other</html>\n");
 
@@ -211,6 +217,25 @@ TEST_F(ServeTest, PagesOfEachFolderAndTheListOfThem) {
   }
 }
 
+// "/" is in the language the browser asks for first; the icon that every page asks for is
+// the programs' own.
+TEST_F(ServeTest, TheListIsInTheBrowsersLanguageAndTheIconIsThePrograms) {
+  const auto korean = request(
+      "GET / HTTP/1.1\r\nHost: localhost\r\n"
+      "Accept-Language: ko-KR,ko;q=0.9,en;q=0.8\r\n\r\n");
+  EXPECT_NE(korean.body().find("<html lang=\"ko\">"), std::string::npos);
+  EXPECT_NE(korean.body().find("href=\"/pages/maps/family.htm\""), std::string::npos);
+  const auto english = request(
+      "GET / HTTP/1.1\r\nHost: localhost\r\n"
+      "Accept-Language: en-US,ko;q=0.5\r\n\r\n");
+  EXPECT_NE(english.body().find("<html lang=\"en\">"), std::string::npos);
+  const auto icon = request(get("/favicon.ico"));
+  EXPECT_EQ(icon.result_int(), 200);
+  EXPECT_EQ(icon[http::field::content_type], "image/x-icon");
+  EXPECT_TRUE(icon.body() == readFile(TOVREL_ICON));
+  EXPECT_EQ(request(get("/favicon.ico/x")).result_int(), 404);
+}
+
 TEST_F(ServeTest, FoldersOfPagesServeOnlyWhatPagesLoad) {
   const char* kServed[] = {"style.css", "script.js", "picture.png", "picture.svg", "other.html"};
   const char* kRefused[] = {"taxes.pdf", "notes.txt", "family.lst", "id_rsa", "data.json"};
@@ -222,6 +247,74 @@ TEST_F(ServeTest, FoldersOfPagesServeOnlyWhatPagesLoad) {
   for (const char* name : kRefused) {
     EXPECT_EQ(request(get("/pages/maps/" + std::string(name))).result_int(), 404) << name;
   }
+}
+
+// A link is served by what it leads to: the kind of file its target is, and only a target
+// inside the folder.
+TEST_F(ServeTest, ALinkServesOnlyWhatItsTargetWould) {
+  writeFile(site_ / "maps" / "private.txt", kSecret);
+  writeFile(site_ / "maps" / "drawn.png", "\x89PNG");
+  const struct {
+    const char* link;
+    const char* target;
+    const char* type;  // nullptr: 404
+  } kLinks[] = {
+      {"alias.png", "private.txt", nullptr},
+      {"alias.js", "family.lst", nullptr},
+      {"picture.css", "drawn.png", "image/png"},
+      {"also.png", "drawn.png", "image/png"},
+      {"seoul.png", "pictures/seoul.jpg", "image/jpeg"},
+  };
+  writeFile(site_ / "maps" / "family.lst", "#NODE\n");
+  for (const auto& link : kLinks) fs::create_symlink(link.target, site_ / "maps" / link.link);
+  for (const auto& link : kLinks) {
+    const auto reply = request(get("/pages/maps/" + std::string(link.link)));
+    if (link.type == nullptr) {
+      EXPECT_EQ(reply.result_int(), 404) << link.link;
+      EXPECT_EQ(reply.body().find(kSecret), std::string::npos) << link.link;
+    } else {
+      EXPECT_EQ(reply.result_int(), 200) << link.link;
+      EXPECT_EQ(reply[http::field::content_type], link.type) << link.link;
+      EXPECT_EQ(reply.body(), readFile(site_ / "maps" / link.target)) << link.link;
+    }
+  }
+}
+
+// No page gets an address of this server as its referrer, none of another site frames one of
+// its pages, and only the asset tree may be loaded by pages of other origins (pages opened
+// from disk among them).
+TEST_F(ServeTest, OnlyTheAssetsMayBeLoadedFromElsewhere) {
+  const struct {
+    const char* target;
+    bool crossOrigin;
+  } kAnswers[] = {
+      {"/Graph/vis/dist/vis.js", true},          {"/Graph/vis/dist/vis.css", true},
+      {"/Graph/vis/img/tovrel.jpg", true},       {"/pages/maps/family.htm", false},
+      {"/pages/maps/pictures/seoul.jpg", false}, {"/", false},
+      {"/pages/maps/missing.htm", false},        {"/live/0123", false},
+  };
+  for (const auto& answer : kAnswers) {
+    const auto reply = request(get(answer.target));
+    EXPECT_EQ(reply["Referrer-Policy"], "no-referrer") << answer.target;
+    EXPECT_EQ(reply["Content-Security-Policy"], "frame-ancestors 'none'") << answer.target;
+    EXPECT_EQ(reply["Cross-Origin-Resource-Policy"], answer.crossOrigin ? "" : "same-origin")
+        << answer.target;
+  }
+}
+
+// The list at "/" and the banner name only pages that open.
+TEST_F(ServeTest, OnlyPagesThatOpenAreListed) {
+  const std::string index = request(get("/")).body();
+  const std::string banner = server_->stdoutText();
+  for (const std::string& listing : {index, banner}) {
+    EXPECT_NE(listing.find("/pages/maps/family.htm"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("/pages/maps/alias.htm"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("leak.htm"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("notes.htm"), std::string::npos) << listing;
+  }
+  EXPECT_EQ(request(get("/pages/maps/alias.htm")).body(), "<html>family</html>\n");
+  EXPECT_EQ(request(get("/pages/maps/leak.htm")).result_int(), 404);
+  EXPECT_EQ(request(get("/pages/maps/notes.htm")).result_int(), 404);
 }
 
 TEST_F(ServeTest, AFolderSwappedForALinkIsNotFollowed) {

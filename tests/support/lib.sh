@@ -76,6 +76,13 @@ asset_files() {
   cat "$list"
 }
 
+# guide_pictures ROOT: every picture that ROOT's README.md and docs/README.ko.md show, as
+# docs/NAME.png, one a line: what the packages must hold for the guides to show them.
+guide_pictures() {
+  { grep -o '](docs/[^)/]*\.png)' "$1/README.md"; grep -o '](\(docs/\)\?[^)/]*\.png)' "$1/docs/README.ko.md"; } |
+    sed 's|^](\(docs/\)\?|docs/|; s|)$||' | sort -u
+}
+
 # asset_library BUILD_DIR: the library of BUILD_DIR's asset tree as tovrel-serve names it in
 # its banner ("vis-network 10.1.5"), from the build's cache.
 asset_library() {

@@ -4,6 +4,7 @@
 // A program run by the process tests of tovrel-serve (POSIX only), its standard output and
 // error gathered by a thread of its own.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,14 +59,15 @@ struct Process {
 inline void start(Process& process, const std::filesystem::path& program,
                   const std::vector<std::string>& arguments) {
   int outPipe[2], errPipe[2];
-  ASSERT_EQ(pipe(outPipe), 0);
-  ASSERT_EQ(pipe(errPipe), 0);
+  ASSERT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+  // The program starts with its standard input, output and error alone, so that any other
+  // descriptor it has is its own.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::vector<std::string> all = {program.string()};
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { pageWordsOfTree } from './catalogue.mjs';
 
 const [npm, out] = process.argv.slice(2);
 if (!npm || !out) {
@@ -29,6 +30,8 @@ const { outputFiles } = await esbuild.build({
 	logLevel: 'warning',
 	// The bundle names each module by its path in the tree, wherever the build runs.
 	absWorkingDir: path.resolve(here, '..', '..', '..'),
+	// The page's words, from the programs' catalogues.
+	define: { TOVREL_PAGE_WORDS: JSON.stringify(pageWordsOfTree()) },
 });
 const script = outputFiles[0].text;
 // Inside a <script> element these would end the element or change how the page reads it.

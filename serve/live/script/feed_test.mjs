@@ -4,8 +4,9 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { POLL_AGAIN_MS, follow, socketDelay } from './feed.mjs';
 
-const graph = (version) => `${version} graph\n{"total":0,"rows":[]}\n` +
-	'{"classes":[],"relations":[],"nodeClass":[],"edgeRelation":[]}\nnodesArray.push({id: \'a\'});';
+const graph = (version) => JSON.stringify({ version, kind: 'graph', findings: { total: 0, rows: [] },
+	legend: { classes: [], relations: [], nodeClass: [], edgeRelation: [] }, graph: "nodesArray.push({id: 'a'});" });
+const same = (version, retryAfter) => JSON.stringify({ version, kind: 'same', retryAfter });
 
 // A page's world: its sockets and requests as they are made, a clock that runs only when told,
 // and what the page was given.
@@ -123,7 +124,7 @@ describe('the socket', () => {
 		w.advance(socketDelay(0));
 		w.open();
 		assert.deepEqual(w.socket().sent, ['4']);
-		for (const text of [graph(4), graph(3), graph(5), '6 same\n', '7 what\n', 'garbage', graph(5), graph(8)]) {
+		for (const text of [graph(4), graph(3), graph(5), same(6), '{"version":7,"kind":"what"}', 'garbage', graph(5), graph(8)]) {
 			w.socket().onmessage({ data: text });
 		}
 		w.socket().onmessage({ data: new ArrayBuffer(4) });
@@ -144,9 +145,10 @@ describe('the polls', () => {
 	// Each answer a held poll may get: what the page then hears, and when it asks again.
 	const answers = [
 		['a change', { status: 200, text: graph(4) }, { events: [4], reached: [true], next: 0, since: 4 }],
-		['"missing"', { status: 200, text: '4 missing\nfamily.lst was removed or renamed' },
+		['"missing"', { status: 200, text: '{"version":4,"kind":"missing","notice":"family.lst was removed or renamed"}' },
 			{ events: [4], reached: [true], next: 0, since: 4 }],
-		['"same"', { status: 200, text: '3 same\n' }, { events: [], reached: [true], next: 0, since: 3 }],
+		['"same"', { status: 200, text: same(3) }, { events: [], reached: [true], next: 0, since: 3 }],
+		['"same" and a wait', { status: 200, text: same(3, 2000) }, { events: [], reached: [true], next: 2000, since: 3 }],
 		['no answer', { status: 0 }, { events: [], reached: [false], next: POLL_AGAIN_MS, since: 3 }],
 		['404: a server that does not know the page', { status: 404, text: 'not found' },
 			{ events: [], reached: [false], next: POLL_AGAIN_MS, since: 3 }],

@@ -16,7 +16,8 @@ export function showFindings(findings, focusNode) {
 		panel = document.createElement('div');
 		panel.id = 'tovrel-live-findings';
 		panel.lang = lang;
-		panel.style.cssText = 'position:fixed;top:8px;left:8px;z-index:9;max-width:60%;' +
+		// Below the bar of a notice, while there is one (notice.mjs).
+		panel.style.cssText = 'position:fixed;top:calc(8px + var(--tovrel-notice-height, 0px));left:8px;z-index:9;max-width:60%;' +
 			'max-height:45%;overflow:auto;padding:6px 10px;background:rgba(255,255,255,0.95);' +
 			'border:1px solid #d33;border-radius:4px;font:13px sans-serif;color:#222;';
 		document.body.appendChild(panel);

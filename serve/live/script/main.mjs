@@ -1,7 +1,6 @@
 // The script that tovrel-serve adds to a live page, after what it gives the page
-// (tovrelLiveVersion, tovrelLiveFindings, tovrelLiveLegend, tovrelLiveList): it follows the
-// list file's feed and redraws the page in place for each save, lists the findings, and adds
-// the tools. It uses no library but the page's vis.js, through vis.DataSet, vis.Network and
+// (tovrelLiveState, read by page.mjs): it follows the list file's feed and redraws the page in
+// place for each save, lists the findings, and adds the tools. It uses no library but the page's vis.js, through vis.DataSet, vis.Network and
 // their documented methods; what comes from the list file is shown as text, never as markup.
 import { browserFeed, follow } from './feed.mjs';
 import { showFindings } from './findings.mjs';
@@ -47,6 +46,7 @@ const drawn = afterEachDraw(() => {
 	if (tools !== null) tools.find.refresh();
 });
 showFindings(start.findings, focusNode);
+if (start.notice !== '') showNotice(start.notice);
 window.addEventListener('load', () => {
 	if (drawn) {
 		tools = makeTools({ kept, list: start.list, legend: drawing.legend, filtered: drawing.applyFilters });

@@ -1,14 +1,15 @@
 // The one door to the page that the live script is added to: the template's globals (its
 // draw(), network, nodesArray and edgesArray, the layout's direction, its buttons), the
-// library's `vis`, and what tovrel-serve gives the script (tovrelLiveVersion,
-// tovrelLiveFindings, tovrelLiveLegend, tovrelLiveList). No other module names them.
-/* global network, nodesArray, edgesArray, vis, tovrelLiveVersion, tovrelLiveFindings,
-   tovrelLiveLegend, tovrelLiveList */
+// library's `vis`, and what tovrel-serve gives the script (tovrelLiveState). No other module
+// names them.
+/* global network, nodesArray, edgesArray, vis, tovrelLiveState */
+import { startState } from './envelope.mjs';
 
-// What tovrel-serve gave the page: the version of the feed it shows, the findings and legend
-// of its graph, and the list file's name.
+// What tovrel-serve gave the page (startState): the version of the feed it shows, the findings
+// and legend of its graph, or the notice of a list file it could not read, and the list file's
+// name.
 export function given() {
-	return { version: tovrelLiveVersion, findings: tovrelLiveFindings, legend: tovrelLiveLegend, list: tovrelLiveList };
+	return startState(typeof tovrelLiveState === 'undefined' ? null : tovrelLiveState);
 }
 
 // The page's network, or null while there is none (before the page's draw(), or on the page

@@ -1,5 +1,6 @@
-// The drawing saved as a PNG picture named after the list file: the whole network fitted into
-// twice the size of its canvas, on a white background.
+// The drawing saved as a PNG picture named after the list file: the whole network on a white
+// background, at twice the size of its canvas or, for a larger graph, large enough that each
+// node's label is at least 12 pixels high, up to the largest picture the browser can draw.
 import { element } from './dom.mjs';
 import { networkHolder, newNetwork } from './page.mjs';
 import { word } from './words.mjs';
@@ -10,9 +11,77 @@ export function pictureName(list, pathname) {
 	return (name.replace(/\.[^.]*$/, '') || 'graph') + '.png';
 }
 
+export const LEAST_LABEL_PIXELS = 12;
+// What no browser of today draws beyond; the browser at hand may draw less (canDraw).
+export const MOST_SIDE = 32767;
+export const MOST_AREA = 1 << 27;
+
+// The size in pixels of the picture of a network whose nodes, labels included, take `extent`
+// ({ width, height }, in the network's units) and whose smallest label is `font` units high,
+// on a canvas of `canvas` pixels: twice the canvas, or where the labels would come out smaller
+// than LEAST_LABEL_PIXELS, as large as they need, with the margin vis-network's fit() leaves
+// (a tenth). `fits(width, height)` tells whether the browser can draw a picture so large;
+// where it cannot, the picture is cut down, keeping its shape, and `cut` is set.
+export function pictureSize(extent, font, canvas, fits) {
+	const twice = { width: 2 * canvas.width, height: 2 * canvas.height, cut: false };
+	const scale = LEAST_LABEL_PIXELS / Math.max(font, 1);
+	const width = Math.ceil(Math.max(extent.width, 1) * 1.1 * scale);
+	const height = Math.ceil(Math.max(extent.height, 1) * 1.1 * scale);
+	// Fitted into twice the canvas, the labels are large enough.
+	if (Math.min(twice.width / width, twice.height / height) >= 1) return twice;
+	let shrink = Math.min(1, MOST_SIDE / width, MOST_SIDE / height, Math.sqrt(MOST_AREA / (width * height)));
+	let size = { width: Math.max(1, Math.floor(width * shrink)), height: Math.max(1, Math.floor(height * shrink)) };
+	while (!fits(size.width, size.height) && size.width * size.height > 1) {
+		shrink *= 0.8;
+		size = { width: Math.max(1, Math.floor(width * shrink)), height: Math.max(1, Math.floor(height * shrink)) };
+	}
+	return { ...size, cut: shrink < 1 };
+}
+
+// Whether this browser draws a canvas of `width` by `height` pixels: one too large for it
+// gives no context, or one that draws nothing.
+function canDraw(width, height) {
+	const canvas = document.createElement('canvas');
+	canvas.width = width;
+	canvas.height = height;
+	const ctx = canvas.getContext('2d');
+	let drawn = false;
+	if (ctx) {
+		ctx.fillStyle = 'black';
+		ctx.fillRect(width - 1, height - 1, 1, 1);
+		try {
+			drawn = ctx.getImageData(width - 1, height - 1, 1, 1).data[3] === 255;
+		} catch (e) {
+			drawn = false;
+		}
+	}
+	canvas.width = canvas.height = 0;  // its memory back at once
+	return drawn;
+}
+
+// The extent of the shown nodes of `net`, labels included, in its own units, and the height
+// of the smallest of their labels.
+function shownExtent(net) {
+	let left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity, font = Infinity;
+	net.body.data.nodes.forEach((item) => {
+		const drawn = net.body.nodes[item.id];
+		if (item.hidden || !drawn) return;
+		const box = net.getBoundingBox(item.id);
+		if (!box) return;
+		left = Math.min(left, box.left);
+		right = Math.max(right, box.right);
+		top = Math.min(top, box.top);
+		bottom = Math.max(bottom, box.bottom);
+		const size = drawn.options.font && drawn.options.font.size;
+		if (drawn.options.label !== undefined && size > 0) font = Math.min(font, size);
+	});
+	if (left > right) return { extent: { width: 0, height: 0 }, font: 14 };
+	return { extent: { width: right - left, height: bottom - top }, font: font === Infinity ? 14 : font };
+}
+
 // Draws `net` fitted into its canvas once `resize()` has sized it, and hands a copy of the
 // drawing on a white background to `done`.
-function drawFitted(net, resize, done) {
+function drawFitted(net, resize, done, most = 1) {
 	let copy = null;
 	net.once('afterDrawing', (ctx) => {
 		const drawn = ctx.canvas;
@@ -25,7 +94,7 @@ function drawFitted(net, resize, done) {
 		out.drawImage(drawn, 0, 0);
 	});
 	resize();
-	net.fit({ animation: false });
+	net.fit({ animation: false, maxZoomLevel: most });
 	net.redraw();
 	done(copy);
 }
@@ -54,22 +123,31 @@ function pngOf(canvas, done) {
 // Saves the picture of `net` as `name`; `say(text)` tells the user how it went.
 export function savePicture(net, name, say) {
 	const holder = networkHolder(net);
-	const width = holder.clientWidth, height = holder.clientHeight;
+	const ratio = window.devicePixelRatio || 1;
+	const canvas = { width: Math.round(holder.clientWidth * ratio), height: Math.round(holder.clientHeight * ratio) };
+	const { extent, font } = shownExtent(net);
+	const size = pictureSize(extent, font, canvas, canDraw);
+	// The network sizes its canvas in the page's pixels, each `ratio` of the picture's: cut
+	// down to whole ones, so that the canvas is never larger than the browser draws.
+	const width = Math.floor(size.width / ratio), height = Math.floor(size.height / ratio);
 	const position = net.getViewPosition(), scale = net.getScale();
 	// Drawn and read back within this task, so that the browser never shows the bigger canvas.
-	drawFitted(net, () => net.setSize(2 * width + 'px', 2 * height + 'px'), (copy) => {
+	// Fitted, a picture sized by its labels draws them at least LEAST_LABEL_PIXELS high,
+	// even where that takes a zoom above 1.
+	const most = Math.max(1, LEAST_LABEL_PIXELS / (font * ratio));
+	drawFitted(net, () => net.setSize(width + 'px', height + 'px'), (copy) => {
 		net.setSize('100%', '100%');
 		net.moveTo({ position, scale, animation: false });
 		net.redraw();
 		pngOf(copy, (blob) => {
 			if (blob) {
 				download(blob, name);
-				say(word('saved', name));
+				say(size.cut ? word('tooLargeToDraw', name, copy.width, copy.height) : word('saved', name));
 			} else {
-				saveWithoutForeignPictures(net, 2 * width, 2 * height, name, say);
+				saveWithoutForeignPictures(net, width, height, name, say);
 			}
 		});
-	});
+	}, most);
 }
 
 function foreign(address) {

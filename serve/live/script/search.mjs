@@ -1,6 +1,7 @@
 // How find matches what is typed with the nodes' ids and labels: letter case ignored, "_" and
 // a space the same, and a Hangul initial consonant standing for any syllable that begins with
-// it (ㅎㄱㄷ finds 홍길동).
+// it (ㅎㄱㄷ finds 홍길동), also where a Korean keyboard has joined two of them into one
+// double final (ㄱ then ㅅ types ㄳ: ㄳㅇ finds 김서연).
 
 // Hangul initial consonants, as typed, in the order of the syllables' arithmetic: a
 // syllable is U+AC00 + (initial * 21 + medial) * 28 + final.
@@ -11,8 +12,17 @@ export function initialOf(c) {
 	return code >= 0xAC00 && code <= 0xD7A3 ? INITIALS.charAt(Math.floor((code - 0xAC00) / 588)) : '';
 }
 
+// The double finals that a keyboard makes of two consonants typed one after the other, and
+// the two they stand for.
+const DOUBLE_FINALS = new Map([
+	['ㄳ', 'ㄱㅅ'], ['ㄵ', 'ㄴㅈ'], ['ㄶ', 'ㄴㅎ'], ['ㄺ', 'ㄹㄱ'], ['ㄻ', 'ㄹㅁ'], ['ㄼ', 'ㄹㅂ'],
+	['ㄽ', 'ㄹㅅ'], ['ㄾ', 'ㄹㅌ'], ['ㄿ', 'ㄹㅍ'], ['ㅀ', 'ㄹㅎ'], ['ㅄ', 'ㅂㅅ'],
+]);
+const DOUBLE_FINAL = new RegExp(`[${[...DOUBLE_FINALS.keys()].join('')}]`, 'g');
+
 export function fold(text) {
-	return String(text).normalize('NFC').toLowerCase().replace(/_/g, ' ');
+	return String(text).normalize('NFC').toLowerCase().replace(/_/g, ' ')
+		.replace(DOUBLE_FINAL, (c) => DOUBLE_FINALS.get(c));
 }
 
 // Where `query` starts in `text`, both folded: each character equal, or an initial consonant

@@ -19,11 +19,28 @@ test('where a query stands in a text', () => {
 		['ㄱ자', 'ㄱ', 0],             // the letter itself
 		['가', 'ㅏ', -1],              // a medial stands for nothing
 		['\u1112\u1169\u11bc길동', 'ㅎㄱ', 0],  // 홍 typed as its letters (NFD)
+		// Two initials that a Korean keyboard typed as one double final.
+		['김서연', 'ㄳㅇ', 0],
+		['김서연', 'ㄳ', 0],
+		['이김서', 'ㄳ', 1],
+		['넋', 'ㄳ', -1],             // a syllable's own final is no initial
+		['ㄳ', 'ㄱㅅ', 0],            // the letter written in a label
 		['Dongil', 'gil dong', -1],
 		['', 'a', -1],
 	];
 	for (const [text, query, at] of cases) {
 		assert.equal(matchIn(fold(text), fold(query)), at, `${query} in ${text}`);
+	}
+});
+
+test('each double final stands for its two initials', () => {
+	const doubles = [
+		['ㄳ', '김수'], ['ㄵ', '나준'], ['ㄶ', '노희'], ['ㄺ', '류경'], ['ㄻ', '림민'], ['ㄼ', '리박'],
+		['ㄽ', '라수'], ['ㄾ', '로태'], ['ㄿ', '류표'], ['ㅀ', '류현'], ['ㅄ', '박서'],
+	];
+	for (const [typed, name] of doubles) {
+		assert.equal(matchIn(fold(name), fold(typed)), 0, `${typed} in ${name}`);
+		assert.equal(matchIn(fold(name.charAt(0)), fold(typed)), -1, `${typed} in ${name.charAt(0)}`);
 	}
 });
 

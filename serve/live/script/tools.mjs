@@ -4,8 +4,10 @@
 import { PANEL_STYLE, element, shown } from './dom.mjs';
 import { makeFind } from './find.mjs';
 import { makeLegend } from './legend.mjs';
+import { panelHeights } from './panels.mjs';
 import { buttonsBelow, focusNode, shownNetwork, statements } from './page.mjs';
 import { pictureName, savePicture } from './picture.mjs';
+import { NOTICE_CHANGED } from './notice.mjs';
 import { lang, word } from './words.mjs';
 
 function toolButton(id, text, label, onClick) {
@@ -18,8 +20,9 @@ function toolButton(id, text, label, onClick) {
 	return b;
 }
 
-// The line under the buttons that says how the last save of a picture went, for ten seconds.
-function makeMessage(parent) {
+// The line under the buttons that says how the last save of a picture went, for ten seconds;
+// the panels below it move when it comes and goes, and `moved()` fits them again.
+function makeMessage(parent, moved) {
 	const message = element('div', 'tovrel-live-message', 'display:none;margin-top:6px;text-align:left;' + PANEL_STYLE);
 	message.setAttribute('role', 'status');
 	parent.appendChild(message);
@@ -27,27 +30,34 @@ function makeMessage(parent) {
 	return function say(text) {
 		message.textContent = text;
 		message.style.display = text === '' ? 'none' : 'block';
+		moved();
 		clearTimeout(timer);
 		if (text !== '') timer = setTimeout(() => say(''), 10000);
 	};
 }
 
-// Keeps the open panels above the network's own buttons and the layout buttons.
+// Keeps the open panels above the network's own buttons and the layout buttons, sharing the
+// room between them (panels.mjs).
 function fitPanels(find, legend) {
 	let limit = window.innerHeight - 8;
 	for (const b of buttonsBelow()) {
 		const r = b.getBoundingClientRect();
 		if (r.height > 0) limit = Math.min(limit, r.top - 8);
 	}
-	for (const box of [find && find.box, legend && legend.box]) {
-		if (!shown(box)) continue;
-		box.style.maxHeight = '';
-		const top = box.getBoundingClientRect().top;
-		box.style.maxHeight = Math.max(60, limit - top) + 'px';
+	const findOpen = !!find && shown(find.box), legendOpen = !!legend && shown(legend.box);
+	if (!findOpen && !legendOpen) return;
+	for (const e of [find && find.box, find && find.list, legend && legend.box]) if (e) e.style.maxHeight = '';
+	const height = (e) => e.getBoundingClientRect().height;
+	const first = (findOpen ? find.box : legend.box).getBoundingClientRect().top;
+	const gap = findOpen && legendOpen ? legend.box.getBoundingClientRect().top - find.box.getBoundingClientRect().bottom : 0;
+	const sizes = panelHeights(limit - first - gap,
+		findOpen ? { fixed: height(find.box) - height(find.list), list: find.list.scrollHeight } : null,
+		legendOpen ? height(legend.box) : null);
+	if (findOpen) {
+		find.list.style.maxHeight = sizes.list + 'px';
+		find.box.style.maxHeight = (height(find.box) - height(find.list) + sizes.list) + 'px';
 	}
-	if (find && shown(find.box)) {
-		find.list.style.maxHeight = Math.max(40, limit - find.list.getBoundingClientRect().top - 8) + 'px';
-	}
+	if (legendOpen) legend.box.style.maxHeight = sizes.legend + 'px';
 }
 
 // Ctrl+F and "/" open find; Escape closes the legend from within it, else find.
@@ -79,7 +89,9 @@ function listenForKeys(find, legend, kept, legendButton) {
 //   filtered()  applies the filters to the network after a change of them
 // Returns { find, legend }, whose refresh() and show() follow a new drawing.
 export function makeTools({ kept, list, legend, filtered }) {
-	const tools = element('div', 'tovrel-live-tools', 'position:fixed;top:8px;right:8px;z-index:9;' +
+	// Below the bar of a notice, while there is one (notice.mjs).
+	const tools = element('div', 'tovrel-live-tools', 'position:fixed;top:calc(8px + var(--tovrel-notice-height, 0px));' +
+		'right:8px;z-index:9;' +
 		'width:340px;max-width:calc(40% - 48px);text-align:right;font:13px sans-serif;color:#222;');
 	tools.lang = lang;
 	tools.setAttribute('role', 'toolbar');
@@ -100,7 +112,7 @@ export function makeTools({ kept, list, legend, filtered }) {
 	const row = element('div', '', 'display:flex;justify-content:flex-end;flex-wrap:wrap;gap:4px 0;');
 	row.append(buttons.find, buttons.legend, buttons.save);
 	tools.appendChild(row);
-	const say = makeMessage(tools);
+	const say = makeMessage(tools, fit);
 	const shownNode = (id) => {
 		const net = shownNetwork(), item = net && net.body.data.nodes.get(id);
 		return !!item && !item.hidden;
@@ -119,6 +131,7 @@ export function makeTools({ kept, list, legend, filtered }) {
 	parts.legend.show();
 	if (shown(parts.find.box)) parts.find.filtered();
 	window.addEventListener('resize', fit);
+	window.addEventListener(NOTICE_CHANGED, fit);
 	listenForKeys(parts.find, parts.legend, kept, buttons.legend);
 	return parts;
 }

@@ -6,8 +6,8 @@
 # installed programs; tovrel-tray started by it serving the user's folder of examples on the
 # asset port (where that port is free here) with its icon in the notification area; a list
 # file opened through its association; an upgrade by a newer .msi with the progress bar that
-# leaves one tovrel installed and the user's folder as the user left it; and an uninstall that
-# leaves nothing of it.
+# leaves one tovrel installed and the user's folder as the user left it; an uninstall that
+# leaves nothing of it; and the same for an install for every user of the machine.
 # Cross-builds the .msi into build-windows/ (as test-windows.sh does) and installs the tools
 # on Debian.
 set -euo pipefail
@@ -34,20 +34,29 @@ msiextract -C "$work/extracted" "$msi" >/dev/null
 check [ -n "$(find "$work/extracted" -name tovrel-tray.exe)" ]
 no_build_path() { ! grep -r -a -q -e "$root" -e "$build" "$msi" "$work/extracted"; }
 check -n "no path of the build machine" no_build_path
-# A running tovrel-serve is stopped where the installer knows its files and before it checks
-# them: between CostFinalize and InstallValidate (wixl misplaces actions sequenced by name).
+# Each action of the package's own runs where it must, among the standard ones: the folder for
+# every user once AppSearch found it was one and before CostFinalize; the stops of a running
+# tovrel-serve once the installer knows its files and before it checks them; its start after
+# InstallFinalize (wixl misplaces actions sequenced Before or After: the numbers are given).
 sequence_of() {
   msiinfo export "$1" InstallExecuteSequence | tr -d '\r' | awk -F'\t' -v action="$2" '$1 == action { print $3 }'
 }
-stopped_in_time() {
-  local action=$1 at
-  at=$(sequence_of "$msi" "$action")
-  [ -n "$at" ] && [ "$at" -gt "$(sequence_of "$msi" CostFinalize)" ] &&
-    [ "$at" -lt "$(sequence_of "$msi" InstallValidate)" ]
+runs_between() {
+  local at
+  at=$(sequence_of "$msi" "$2")
+  [ -n "$at" ] && [ "$at" -gt "$(sequence_of "$msi" "$1")" ] &&
+    { [ "$3" = end ] || [ "$at" -lt "$(sequence_of "$msi" "$3")" ]; }
 }
-for action in StopServe StopServeForGood; do
-  check -n "$action runs between CostFinalize and InstallValidate" stopped_in_time "$action"
-done
+while read -r after action before; do
+  check -n "$action runs after $after and before $before" runs_between "$after" "$action" "$before"
+done <<'EOF'
+AppSearch PerMachineAgain PerMachineFolder
+PerMachineAgain PerMachineFolder CostFinalize
+CostFinalize StopServe InstallValidate
+FindRelatedProducts StopServe InstallValidate
+CostFinalize StopServeForGood InstallValidate
+InstallFinalize StartServe end
+EOF
 
 wine=$(sed -n 's/^TOVREL_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
 wineserver=$(dirname "$wine")/wineserver
@@ -190,7 +199,7 @@ echo "== Uninstalled"
 check timeout 300 "$wine" msiexec /x "$windows_newer" /qn /l*v "C:\\uninstall.log"
 check -n "no file left in Programs\\tovrel" [ ! -e "$installed" ]
 check -n "no Start menu folder left" [ ! -e "$menu" ]
-check -n "no log left" [ ! -e "$home/AppData/Local/tovrel" ]
+check -n "nothing left in %LOCALAPPDATA%\\tovrel (the log, the secret)" [ ! -e "$home/AppData/Local/tovrel" ]
 check [ -z "$(reg_value "$run_key" tovrel-serve tovrel-serve)" ]
 for key in .lst tovrel.ListFile; do
   check -n "no key $key left" bash -c "! timeout 60 '$wine' reg query '$classes\\$key' >/dev/null 2>&1"
@@ -201,5 +210,33 @@ check [ -z "$(tovrel_versions)" ]
 nothing_running() { ! installed_running; }
 check -n "no program of the install left running" nothing_running
 check cmp -s "$home/Documents/tovrel/family.lst" "$work/edited.lst"
+
+echo "== Installed for every user of the machine (ALLUSERS=1), then uninstalled"
+machine_folder="$WINEPREFIX/drive_c/Program Files/tovrel"
+machine_tray='C:\Program Files\tovrel\tovrel-tray.exe'
+machine_run='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+# Wine puts the shortcuts of an install for every user in the user's Start menu, and leaves
+# them there at its uninstall, which removes the rest: they are looked for at the install only.
+shortcuts() { find "$WINEPREFIX/drive_c" -name 'tovrel pages.lnk' | grep -q .; }
+check timeout 300 "$wine" msiexec /i "$windows_msi" /qn ALLUSERS=1
+for file in tovrel2.exe tovrel-serve.exe tovrel-tray.exe assets/dist/vis.js examples/family.lst; do
+  check -n "installed for every user: $file" [ -f "$machine_folder/$file" ]
+done
+check -n "nothing in the user's own programs" [ ! -e "$installed" ]
+check -n "a Start menu entry" shortcuts
+check [ "$(reg_value "$machine_run" tovrel-serve tovrel-serve)" = "\"$machine_tray\"" ]
+check [ "$(reg_default 'HKLM\Software\Classes\tovrel.ListFile\shell\open\command')" = \
+  "\"$machine_tray\" \"%1\"" ]
+check [ -z "$(reg_value "$run_key" tovrel-serve tovrel-serve)" ]
+check [ "$(tovrel_versions)" = "$version" ]
+# Removed as a user would, without saying again that it was for every user.
+check timeout 300 "$wine" msiexec /x "$windows_msi" /qn
+check -n "no file left in Program Files" [ ! -e "$machine_folder" ]
+check [ -z "$(reg_value "$machine_run" tovrel-serve tovrel-serve)" ]
+for key in tovrel.ListFile .lst tovrel; do
+  hklm_key='HKLM\Software\'$([ "$key" = tovrel ] || echo 'Classes\')$key
+  check -n "no key $hklm_key left" bash -c "! timeout 60 '$wine' reg query '$hklm_key' >/dev/null 2>&1"
+done
+check [ -z "$(tovrel_versions)" ]
 
 checks_done msi

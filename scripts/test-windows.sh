@@ -113,8 +113,11 @@ done
 # Every program in the package carries its icon, version resource and manifest. Debian's
 # python3 runs Debian's pefile, whatever python3 comes first on the PATH.
 "$root/scripts/install-missing.sh" python3-pefile
+# tovrel-tray.exe also carries the list files' icon and Explorer's words for them, from the
+# catalogue.
 check /usr/bin/python3 "$root/tests/windows_resources.py" \
-  --version "$(basename "$zip" -windows-x64.zip | sed 's/^tovrel-//')" "$unpacked"/*.exe
+  --version "$(basename "$zip" -windows-x64.zip | sed 's/^tovrel-//')" \
+  --more tovrel-tray.exe="$root/windows/tray.rc.in" "$unpacked"/*.exe
 check "${wine[@]}" "$unpacked/tovrel2.exe" "Z:${unpacked//\//\\}\\examples\\family.lst"
 check cmp -s "$unpacked/examples/family.htm" "$root/tests/golden/family2.htm"
 

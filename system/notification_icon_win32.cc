@@ -184,8 +184,10 @@ Status runNotificationIcon(const NotificationIcon& icon) {
   const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"tovrel-serve", WS_POPUP, 0, 0,
                                       0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (window == nullptr) {
-    return pathlessFault("cannot show an icon in the notification area",
-                         windowsReason(GetLastError()));
+    // Wine without a display fails here without saying why.
+    const DWORD error = GetLastError();
+    return pathlessFault(Text::kCannotShowNotificationIcon,
+                         error != 0 ? asGiven(windowsReason(error)) : Message{});
   }
   {
     std::lock_guard<std::mutex> lock(gShared.mutex);

@@ -13,6 +13,10 @@ namespace tovrel {
 // A fault when it can be neither read nor made (a user with no home folder).
 Status userSecret(std::string& secret);
 
+// Removes this user's secret, as the removal of the installed programs does; the next
+// userSecret makes a new one.
+void forgetUserSecret();
+
 }  // namespace tovrel
 
 #endif  // TOVREL_SYSTEM_USER_SECRET_H_

@@ -108,4 +108,9 @@ Status userSecret(std::string& secret) {
   return makeKey(folder.fd, folderPath / kKeyName, secret);
 }
 
+void forgetUserSecret() {
+  const fs::path folder = secretFolder();
+  if (!folder.empty()) unlink((folder / kKeyName).c_str());
+}
+
 }  // namespace tovrel

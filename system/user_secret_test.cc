@@ -54,6 +54,17 @@ TEST_F(UserSecretTest, IsMadeOnceAndKeptWhereOnlyThisUserCanRead) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
+TEST_F(UserSecretTest, AForgottenSecretIsMadeAnew) {
+  std::string first, second;
+  ASSERT_TRUE(userSecret(first).ok());
+  forgetUserSecret();
+  EXPECT_FALSE(fs::exists(key_));
+  forgetUserSecret();  // none to forget
+  ASSERT_TRUE(userSecret(second).ok());
+  EXPECT_EQ(second.size(), 64u);
+  EXPECT_NE(first, second);
+}
+
 // Programs that start together and find no key each make one: they end with the same.
 TEST_F(UserSecretTest, ProgramsThatMakeItAtOnceShareOne) {
   std::vector<std::string> secrets(16);

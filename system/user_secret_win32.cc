@@ -84,4 +84,9 @@ Status userSecret(std::string& secret) {
   return {};
 }
 
+void forgetUserSecret() {
+  const fs::path folder = secretFolder();
+  if (!folder.empty()) DeleteFileW((folder / L"serve-key").c_str());
+}
+
 }  // namespace tovrel

@@ -5,19 +5,26 @@ Each .exe named must hold the icon in its five sizes (PNG images), a version res
 the product, the program and the version, and exactly one application manifest, which makes
 the program long-path aware and run as its caller. Needs Debian's python3-pefile.
 
-Usage: tests/windows_resources.py [--version 0.1.0] EXE...
+With --more EXE_NAME=TEMPLATE (tovrel-tray.exe=windows/tray.rc.in), the program of that name
+must also hold what its template of more resources names: each further icon, in the five
+sizes and unlike the program's own, and each string of its string tables in each language,
+as the catalogue words the text: "@TOVREL_RC_MakePage_ko@" is kShellMakePage of
+system/catalogue_ko.inc, as cmake/windows-resources.cmake fills it in.
+
+Usage: tests/windows_resources.py [--version 0.1.0] [--more NAME=TEMPLATE] EXE...
 Prints each failure and then "N passed, M failed"; exits 1 when any check failed.
 """
 
 import argparse
 import os
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
 import pefile
 
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_ICON, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 6, 14, 16, 24
 ICON_SIZES = {16, 24, 32, 48, 256}
 SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
@@ -42,10 +49,12 @@ def read_resources(pe):
     return resources
 
 
-def icon_faults(resources):
+def icon_faults(resources, group=None):
     groups = sorted(key for key in resources if key[0] == RT_GROUP_ICON)
+    if group is not None:
+        groups = [key for key in groups if key[1] == group]
     if not groups:
-        return ["no icon group"]
+        return ["no icon group" + ("" if group is None else f" {group}")]
     data = resources[groups[0]][0][1]
     reserved, kind, count = struct.unpack_from("<HHH", data)
     if reserved != 0 or kind != 1 or len(data) != 6 + 14 * count:
@@ -72,6 +81,72 @@ def icon_faults(resources):
                           f"holds {len(image)}")
     if sizes != ICON_SIZES:
         faults.append(f"icon sizes are {sorted(sizes)}, expected {sorted(ICON_SIZES)}")
+    return faults
+
+
+def icon_images(resources, group):
+    """The images of an icon group, in the order it lists them."""
+    data = resources[(RT_GROUP_ICON, group)][0][1]
+    count = struct.unpack_from("<H", data, 4)[0]
+    ids = [struct.unpack_from("<H", data, 6 + 14 * index + 12)[0] for index in range(count)]
+    return [resources.get((RT_ICON, icon_id), [(0, b"")])[0][1] for icon_id in ids]
+
+
+def strings_of(resources):
+    """{(language, id): text} of the string tables: block B holds ids 16 (B - 1) to 16 B - 1,
+    each a length in UTF-16 units and the units."""
+    strings = {}
+    for (kind, block), entries in resources.items():
+        if kind != RT_STRING:
+            continue
+        for language, data in entries:
+            at = 0
+            for index in range(16):
+                length = struct.unpack_from("<H", data, at)[0]
+                text = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+                at += 2 + 2 * length
+                if text:
+                    strings[(language, 16 * (block - 1) + index)] = text
+    return strings
+
+
+def catalogue_text(root, language, name):
+    """The words of a text of system/catalogue_<language>.inc, its literals joined."""
+    with open(os.path.join(root, "system", f"catalogue_{language}.inc"), encoding="utf-8") as f:
+        found = re.search(r"TOVREL_TEXT\(" + name + r",((?:\s*\"(?:[^\"\\]|\\.)*\")+)\)",
+                          f.read())
+    if not found:
+        return None
+    return "".join(m[1:-1] for m in re.findall(r'"(?:[^"\\]|\\.)*"', found.group(1)))
+
+
+def more_faults(resources, template):
+    """What a template of more resources names: further icons, and strings of the catalogue."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(template)))
+    faults, language = [], None
+    strings = strings_of(resources)
+    with open(template, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for line in lines:
+        words = line.split("//")[0].split()
+        if len(words) >= 2 and words[1] == "ICON" and words[0].isdigit():
+            group = int(words[0])
+            group_faults = icon_faults(resources, group)
+            faults += [f"icon {group}: {fault}" for fault in group_faults]
+            if not group_faults and icon_images(resources, group) == icon_images(resources, 1):
+                faults.append(f"icon {group} is the program's own")
+        elif words[:1] == ["LANGUAGE"]:
+            primary, sub = (int(w.strip(","), 0) for w in words[1:3])
+            language = (sub << 10) | primary
+        elif (found := re.match(r'\s*(\d+)\s+"@TOVREL_RC_([A-Za-z]+)_([a-z]+)@"', line)):
+            number, name, catalogue = int(found[1]), "kShell" + found[2], found[3]
+            expected = catalogue_text(root, catalogue, name)
+            shown = strings.get((language, number))
+            if expected is None:
+                faults.append(f"catalogue_{catalogue}.inc has no {name}")
+            elif shown != expected:
+                faults.append(f"string {number} of language {language:#06x} is {shown!r}, "
+                              f"expected {name} of catalogue_{catalogue}.inc, {expected!r}")
     return faults
 
 
@@ -143,8 +218,11 @@ def manifest_faults(resources):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--version", help="the version the version resource must state")
+    parser.add_argument("--more", action="append", default=[], metavar="NAME=TEMPLATE",
+                        help="the program NAME also holds what TEMPLATE names")
     parser.add_argument("exe", nargs="+")
     args = parser.parse_args()
+    more = dict(item.split("=", 1) for item in args.more)
     passed = failed = 0
     for exe in args.exe:
         try:
@@ -154,9 +232,12 @@ def main():
             failed += 3
             continue
         resources = read_resources(pe)
-        for what, faults in (("icon", icon_faults(resources)),
-                             ("version", version_faults(pe, resources, exe, args.version)),
-                             ("manifest", manifest_faults(resources))):
+        checks = [("icon", icon_faults(resources)),
+                  ("version", version_faults(pe, resources, exe, args.version)),
+                  ("manifest", manifest_faults(resources))]
+        if os.path.basename(exe) in more:
+            checks.append(("more", more_faults(resources, more[os.path.basename(exe)])))
+        for what, faults in checks:
             if faults:
                 failed += 1
                 for fault in faults:

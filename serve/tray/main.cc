@@ -31,6 +31,7 @@
 #include "system/process.h"
 #include "system/running_programs.h"
 #include "system/stop_requests.h"
+#include "system/user_secret.h"
 #include "system/user_settings.h"
 
 #ifndef TOVREL_ASSET_BASE
@@ -70,6 +71,7 @@ int stopInstall(const fs::path& programFolder, bool uninstall) {
          {logFolder() / "tovrel-serve.log", olderLog(logFolder() / "tovrel-serve.log")}) {
       fs::remove(log, ignored);
     }
+    forgetUserSecret();                // made by tovrel-serve, in the same folder
     fs::remove(logFolder(), ignored);  // only when nothing else is in it
   }
   return 0;
@@ -202,12 +204,15 @@ int runTray(const TrayOptions& options) {
   tray.openPagesOnStart = options.openPages;
   // One icon for a user: started again with nothing to open, it shows the list of the one
   // that runs.
-  if (options.paths.empty() && !processesRunning(programPath()).empty()) {
+  const bool anotherRuns = !processesRunning(programPath()).empty();
+  if (options.paths.empty() && anotherRuns) {
     openInBrowser(TOVREL_ASSET_BASE "/");
     return 0;
   }
   LogFile log(logFolder() / "tovrel-serve.log");
-  const fs::path folder = userFolder(programFolder, log);
+  // The one that runs serves the user's folder already: this tovrel-serve is for the paths
+  // given alone, and this icon goes when it ends.
+  const fs::path folder = anotherRuns ? fs::path() : userFolder(programFolder, log);
   ChildProcess child;
   if (Status started =
           startChild(programFolder / "tovrel-serve.exe", serveArguments(options, folder), child);

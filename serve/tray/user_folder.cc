@@ -23,7 +23,7 @@ Status makeUserFolder(const fs::path& folder, const fs::path& examples,
   if (error) {
     std::error_code ignored;
     fs::remove_all(making, ignored);
-    return fault("cannot make the folder of examples", utf8FromPath(folder), error.message());
+    return fault(Text::kCannotMakeExamplesFolder, utf8FromPath(folder), error.message());
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     if (entry.path().extension() == ".lst") copiedLists.push_back(entry.path());

@@ -38,9 +38,8 @@ function diffOf(work, module, before, after) {
   return result.stdout;
 }
 
-// What `patch` did to the old module (old before it to old after it), merged into the new
-// module as the patches before it left it. Null text where it conflicts: then `text` holds the
-// conflict marks.
+// What the patch did to the old module (old before it to old after it), merged into the new
+// module as the patches before it left it; where it conflicts, `text` holds the conflict marks.
 function merge(work, name, newBefore, oldBefore, oldAfter) {
   if (newBefore === oldBefore) return { text: oldAfter, conflicts: 0 };
   const files = ['new-before.js', 'old-before.js', 'old-after.js'].map((f) => path.join(work, f));

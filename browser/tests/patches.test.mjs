@@ -182,5 +182,10 @@ test('a carry merges the queue into another module, and stops where a patch conf
   const empty = carry(dir, replaced(BASE, 19, 'twenty'));
   assert.equal(empty.stoppedAt, '10-twenty.patch');
   assert.match(empty.message, /changes nothing in the new module/);
+  // Taken out of the queue, it is left out, and 20 is carried on.
+  fs.rmSync(path.join(dir, '10-twenty.patch'));
+  fs.writeFileSync(path.join(dir, 'series'), '20-thirty.patch\n');
+  assert.deepEqual(continueCarry(work(dir)), { done: true, changed: [] });
+  assert.equal(applyPatches(text(replaced(BASE, 19, 'twenty')), read(dir)), text(replaced(replaced(BASE, 19, 'twenty'), 29, 'thirty')));
   fs.rmSync(dir, { recursive: true });
 });

@@ -18,7 +18,7 @@ import { headerText } from './series.mjs';
 export class CarryError extends Error {}
 
 const STATE = 'carry.json';
-export const MENDED = 'vis-network.js';
+const MENDED = 'vis-network.js';
 
 function run(command, args) {
   const result = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 30 });
@@ -90,12 +90,16 @@ function carryFrom(work, state, mended) {
   const oldPatches = state.names.map((name) => ({ name, text: read(path.join('old', name)) }));
   const old = oldStates(read('old-module.js'), oldPatches);
   let current = read('new-module.js');
+  // A patch whose file was taken away while the carry stood (its change is the new module's
+  // own) is left out: the patches after it are merged from the old states that hold it.
+  const kept = (i) => fs.existsSync(path.join(state.dir, state.names[i]));
   for (let i = 0; i < state.next; i++) {
     const name = state.names[i];
-    current = applyExactly(current, name, fs.readFileSync(path.join(state.dir, name), 'utf8'));
+    if (kept(i)) current = applyExactly(current, name, fs.readFileSync(path.join(state.dir, name), 'utf8'));
   }
   for (let i = state.next; i < state.names.length; i++) {
     const name = state.names[i];
+    if (!kept(i)) continue;
     let after;
     if (i === state.next && mended !== null) {
       after = mended;
@@ -120,8 +124,8 @@ function carryFrom(work, state, mended) {
     if (!body) {
       return stop(work, { ...state, next: i }, { mended: current, newBefore: current, oldBefore: old[i],
         oldAfter: old[i + 1], name, conflicts: 0,
-        message: `${name} changes nothing in the new module (it may do so already): take it out of the series, ` +
-          `or mend ${path.join(work, MENDED)}` });
+        message: `${name} changes nothing in the new module (it may do so already): remove its file and its ` +
+          `line in the series, or mend ${path.join(work, MENDED)}` });
     }
     const text = headerText(oldPatches[i].text) + body;
     const file = path.join(state.dir, name);

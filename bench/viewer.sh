@@ -34,5 +34,5 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/setup-browser.sh
 [ -x build/tovrel2 ] && [ -s build/assets/dist/vis.js ] || scripts/build.sh
-node browser/vis-bundle/build.mjs build/bench/stock
+node browser/vis-bundle/build.mjs build/bench/stock --stock
 exec node bench/viewer.mjs "$@"

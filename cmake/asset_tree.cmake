@@ -32,16 +32,14 @@ set(bundled_files dist/vis.js dist/vis.css dist/vis-network.min.css LICENSE-MIT
 set(TOVREL_ASSET_FILES ${bundled_files} img/tovrel.jpg)
 
 set(bundle_dir ${PROJECT_SOURCE_DIR}/browser/vis-bundle)
-# The patches go on the command line, in the order of their names: one more or one fewer
-# changes the command, and so makes the script again.
+# The patch queue: patches/series gives the order, and the build applies what it lists (a
+# patch that it does not list stops the build).
 file(GLOB bundle_patches CONFIGURE_DEPENDS ${bundle_dir}/patches/*.patch)
-list(SORT bundle_patches)
 file(GLOB bundle_scripts CONFIGURE_DEPENDS ${bundle_dir}/*.mjs)
 list(TRANSFORM bundled_files PREPEND ${TOVREL_ASSET_TREE}/ OUTPUT_VARIABLE bundle_outputs)
 add_custom_command(OUTPUT ${bundle_outputs}
                    COMMAND ${TOVREL_NODE} ${bundle_dir}/build.mjs ${TOVREL_ASSET_TREE}
-                           ${bundle_patches}
-                   DEPENDS ${bundle_scripts} ${bundle_patches}
+                   DEPENDS ${bundle_scripts} ${bundle_patches} ${bundle_dir}/patches/series
                            ${PROJECT_SOURCE_DIR}/browser/package-lock.json
                            ${vis_network_package}
                    COMMENT "Bundling vis-network and vis-data into the asset tree" VERBATIM)

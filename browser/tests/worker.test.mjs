@@ -74,6 +74,9 @@ function lockstep(page, args) {
     const b = make(window.vis);
     const r = args.reference ? make(window.reference) : undefined;
     a.physics.workerForcesTime = -1;
+    // The engine's own steps in view, one a frame, which these tests are about: the page's
+    // networks move by runs of stabilize()'s steps instead (rest.test.mjs).
+    a.physics.runSteps = false;
     // b and the reference take no steps of their own
     for (const n of [b, r]) {
       if (n === undefined) continue;
@@ -267,6 +270,7 @@ function runWithWorkers(page, { steps, broken, early = false }) {
     draw();
     const made = network;
     made.physics.workerForcesTime = -1;
+    made.physics.runSteps = false;
     if (early) made.physics.workerBodies = 0;
     const from = [];
     let counted = 0;
@@ -366,6 +370,7 @@ test('a network whose steps are short takes them on the page and makes no worker
       document.body.append(container);
       const network = new vis.Network(container, { nodes: new vis.DataSet(data.nodes), edges: new vis.DataSet(data.edges) },
         { physics: { stabilization: false } });
+      network.physics.runSteps = false;
       const from = [];
       const tick = network.physics.physicsTick.bind(network.physics);
       const timer = setTimeout(() => done(new Error(`${from.length} steps in ${limit} ms`)), limit);

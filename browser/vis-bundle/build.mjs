@@ -1,25 +1,40 @@
 // Makes the asset tree's library: dist/vis.js, one script that gives the pages the global
-// `vis` (vis-data and vis-network from their ES modules, with the patches of patches/
-// applied to vis-network first), its style sheet under the two names the pages ask for,
-// and the licences of everything the script holds.
+// `vis` (vis-data and vis-network from their ES modules, with the patch queue of patches/
+// applied to vis-network's module first), its style sheet under the two names the pages ask
+// for, and the licences of everything the script holds.
 //
-//   node browser/vis-bundle/build.mjs OUT_DIR [PATCH...]
+//   node browser/vis-bundle/build.mjs OUT_DIR [--stock]
 //
-// The build names the patches (those of patches/, in the order of their names), so that
-// adding or taking away one changes the command and the script is made again.
+// The queue is the one that patches/series lists, each patch applied exactly where it says;
+// the module is the one the patches name. --stock bundles that module as npm installed it
+// (the viewer benchmark's column of vis-network without the patches).
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
-import { applyPatches } from './apply-patches.mjs';
+import { PatchError, applyPatches } from './apply-patches.mjs';
+import { PACKAGE, QueueError, moduleOf, readQueue } from './series.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = path.join(here, '..', 'node_modules');
-const [outArgument, ...patches] = process.argv.slice(2);
-if (!outArgument) {
-  console.error('usage: node build.mjs OUT_DIR [PATCH...]');
+const [outArgument, ...flags] = process.argv.slice(2);
+if (!outArgument || flags.some((flag) => flag !== '--stock')) {
+  console.error('usage: node build.mjs OUT_DIR [--stock]');
   process.exit(2);
 }
+const stock = flags.includes('--stock');
+
+// A queue that does not hold stops the build with what to do about it.
+function orStop(make) {
+  try {
+    return make();
+  } catch (error) {
+    if (!(error instanceof QueueError || error instanceof PatchError)) throw error;
+    console.error(`${error.message}\n(browser/vis-bundle/patches/README.md: node browser/vis-bundle/queue.mjs check, refresh)`);
+    process.exit(1);
+  }
+}
+const queue = orStop(readQueue);
 // esbuild takes the patched module's path only when it is absolute.
 const out = path.resolve(outArgument);
 
@@ -65,21 +80,21 @@ function licenceText(network) {
 const work = path.join(out, '.vis-bundle');
 fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work, { recursive: true });
-const networkSource = path.join(modules, 'vis-network', 'peer', 'esm', 'vis-network.js');
+const networkSource = path.join(modules, PACKAGE, moduleOf(queue));
 const original = fs.readFileSync(networkSource, 'utf8');
 const patched = path.join(work, 'vis-network.js');
-fs.writeFileSync(patched, applyPatches(original, patches));
+fs.writeFileSync(patched, stock ? original : orStop(() => applyPatches(original, queue)));
 
-// The patched copy stands in for vis-network's module, and vis-data's esnext module for the
+// The patched copy is `vis-network` for the entry, and vis-data's esnext module stands in for the
 // peer module that vis-network imports: the peer builds each carry their own copy of
 // core-js, which sets itself up as the script loads, while the esnext build uses the
 // browser's own features (the same DataSet and DataView, from the same sources). Everything
-// else resolves in browser/node_modules as usual.
+// else resolves in browser/node_modules, the patched copy's imports too.
 const VIS_DATA = 'vis-data/esnext/esm/vis-data.js';
 const patchedNetwork = {
   name: 'patched-vis-network',
   setup(build) {
-    build.onResolve({ filter: /^vis-network\/peer\/esm\/vis-network\.js$/ }, () => ({ path: patched }));
+    build.onResolve({ filter: /^vis-network$/ }, () => ({ path: patched }));
     build.onResolve({ filter: /^vis-data\/(peer|esnext)\/esm\/vis-data\.js$/ }, () => ({ path: path.join(modules, VIS_DATA) }));
   },
 };
@@ -94,6 +109,7 @@ await esbuild.build({
   legalComments: 'eof',
   target: 'es2020',
   plugins: [patchedNetwork],
+  nodePaths: [modules],
   logLevel: 'warning',
 });
 
